@@ -1,0 +1,17 @@
+// Database installation: the INSTALL dialogue, the overwrite warning and the disk retry notice
+// that the error trap ends in after a disk fault.
+#pragma once
+
+namespace acdir {
+
+struct Program;
+
+// Runs the whole dialogue; returns when the user declines or the files are written.
+void installDatabase(Program& p);
+// The overwrite warning; returns true when the user answered Y.
+bool confirmOverwrite(Program& p);
+// Entered from the error trap after its disk message. Y runs installDatabase afresh, N
+// abandons; either way it returns and the failed operation's caller goes on.
+void diskRetryNotice(Program& p);
+
+}  // namespace acdir

@@ -1,0 +1,55 @@
+// The DOS file system as the program sees it: drive letters, backslash-separated paths, names
+// matched without regard to letter case.
+//
+// Every operation that can fail throws DosError with the code of the failure: 71 for a drive
+// that is not mapped, 76 for a missing directory, 70 for a permission or read-only failure, 61
+// for a full disk, 53 for a missing file where one must exist.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace acdir {
+
+// A file opened for fixed-length records, read and written by 1-based record number. Reading
+// past the end gives zero bytes; writing past the end lengthens the file.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::size_t recordLength() const = 0;
+  // Fills `out` (recordLength bytes) with record `recordNumber` (1-based).
+  virtual void read(std::int64_t recordNumber, std::span<std::uint8_t> out) = 0;
+  virtual void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) = 0;
+  // Pushes written data to the disk and closes the file. Called on every normal path; the
+  // destructor closes without reporting errors.
+  virtual void close() = 0;
+  // Size of the file in bytes.
+  virtual std::uint64_t size() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when the file exists and can be opened for reading. Never throws.
+  virtual bool exists(const std::string& dosPath) = 0;
+  // Opens the file for reading and writing in fixed-record mode; a missing file is created with
+  // the name as spelled.
+  virtual std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
+                                                  std::size_t recordLength) = 0;
+  // Deletes every file matching the pattern, whose last component may hold "*" and "?"
+  // ("C:\NV\AIRCRAFT\*.IDX"). A pattern that matches nothing is not an error.
+  virtual void removeMatching(const std::string& dosPattern) = 0;
+  // Whole text files. readText of a missing file throws 53.
+  virtual std::string readText(const std::string& dosPath) = 0;
+  virtual void writeText(const std::string& dosPath, const std::string& content) = 0;
+  // The current drive letter, 'A' to 'Z'.
+  virtual char currentDrive() = 0;
+  // The host path of an existing file, for handing the process over; empty when there is none.
+  virtual std::optional<std::string> hostPathOf(const std::string& dosPath) = 0;
+};
+
+}  // namespace acdir

@@ -1,0 +1,18 @@
+// Centred text, the double frame drawn with ordinary output, and the wait for any key.
+#pragma once
+
+#include <string_view>
+
+namespace acdir {
+
+class Console;
+
+// Writes text on `row` from column floor((80 - length) / 2) in the current colours, without
+// ending the line.
+void centerText(Console& console, int row, std::string_view text);
+// A double-line frame with corners (top, left) and (bottom, right); the inside is untouched.
+void drawFrame(Console& console, int top, int left, int bottom, int right);
+// Waits for one key and discards it.
+void waitAnyKey(Console& console);
+
+}  // namespace acdir

@@ -1,0 +1,18 @@
+// Keyboard line entry: readLine with its blinking marker, parseRecordNumber and waitForKey.
+// Results are left in the program's line-entry results (typedText, lastKey, lastKeyCode,
+// typedNumber, notDigits).
+#pragma once
+
+namespace acdir {
+
+struct Program;
+
+// Reads a line at the cursor. Returns on Enter (lastKeyCode 13) or on Escape with an empty
+// line (typedText empty, lastKeyCode 27).
+void readLine(Program& p);
+// Sets notDigits, or typedNumber from the first four characters of typedText.
+void parseRecordNumber(Program& p);
+// Waits for one key; sets lastKey and lastKeyCode.
+void waitForKey(Program& p);
+
+}  // namespace acdir

@@ -1,0 +1,31 @@
+// Number forms, format templates, attributes and blank trimming: the pure text rules of the
+// console.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace acdir {
+
+// One value for a format template: a number for a "#" field, a text for a backslash field.
+using FormatValue = std::variant<double, std::string>;
+
+// A blank or minus sign, then the digits: 7 -> " 7", -12 -> "-12", 0.5 -> " .5".
+std::string numberText(double value);
+// The number-text form and one trailing blank: 7 -> " 7 ".
+std::string printedNumber(double value);
+// Values written through a template of "#" number fields and "\  \" text fields; other
+// characters are copied. A number too wide for its field is written whole after a "%".
+// The template is reused from the start when values remain after its last field.
+std::string formatUsing(std::string_view templ, std::initializer_list<FormatValue> values);
+
+// (foreground AND 15) OR ((background AND 15) * 16) OR ((foreground AND 16) * 8).
+std::uint8_t attributeOf(int foreground, int background);
+
+// Mode 1 trims the left, 2 the right, 3 both ends, 0 nothing. Blanks are codes 32 and below.
+std::string trimText(std::string_view text, int mode);
+
+}  // namespace acdir

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Makes sure the Debian packages the build and the tests need are installed. As root it installs
+# what is missing; otherwise it prints the apt-get line to run and fails.
+set -eu
+PACKAGES="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev \
+libbenchmark-dev libvterm-dev tmux clang-format"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+else
+  echo "Missing packages. Run:"
+  echo "  sudo apt-get install$missing"
+  exit 1
+fi
