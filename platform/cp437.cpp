@@ -69,14 +69,35 @@ std::string cp437ToUtf8(std::string_view text) {
 char cp437AsciiStandIn(std::uint8_t code) {
   if (code >= 32 && code < 127) return static_cast<char>(code);
   switch (code) {
-    case 24: case 30: return '^';
-    case 25: case 31: return 'v';
-    case 16: case 26: return '>';
-    case 17: case 27: return '<';
-    case 176: case 177: case 178: case 219: case 220: case 221: case 222: case 223: return '#';
-    case 179: case 186: return '|';
-    case 196: case 205: return '-';
-    case 254: return '*';
+    case 24:
+    case 30:
+      return '^';
+    case 25:
+    case 31:
+      return 'v';
+    case 16:
+    case 26:
+      return '>';
+    case 17:
+    case 27:
+      return '<';
+    case 176:
+    case 177:
+    case 178:
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 223:
+      return '#';
+    case 179:
+    case 186:
+      return '|';
+    case 196:
+    case 205:
+      return '-';
+    case 254:
+      return '*';
     default:
       break;
   }

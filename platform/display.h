@@ -11,7 +11,7 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
 struct Cell {
-  std::uint8_t ch = ' ';         // code page 437 character code
+  std::uint8_t ch = ' ';          // code page 437 character code
   std::uint8_t attribute = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
   bool operator==(const Cell&) const = default;
 };
@@ -31,9 +31,7 @@ struct ScreenImage {
   CursorState cursor;
 
   Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
-  const Cell& at(int row, int column) const {
-    return cells[(row - 1) * kColumns + (column - 1)];
-  }
+  const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
 };
 
 class Display {

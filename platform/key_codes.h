@@ -9,7 +9,9 @@ namespace acdir::keys {
 inline std::string extended(int scanCode) {
   return std::string(1, '\0') + static_cast<char>(scanCode);
 }
-inline std::string function(int n) { return std::string(1, static_cast<char>(200 + n)); }  // F1-F9
+inline std::string function(int n) {
+  return std::string(1, static_cast<char>(200 + n));
+}  // F1-F9
 
 inline const std::string kEnter = "\r";
 inline const std::string kEscape = "\x1b";

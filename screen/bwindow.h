@@ -9,10 +9,10 @@ namespace acdir {
 
 class Console;
 
-constexpr int kGrow = -1;         // grow from the centre
-constexpr int kNoGrow = 0;        // drawn once at full size
-constexpr int kNoShadow = 0;      // no shadow
-constexpr int kBlackShadow = -1;  // shadow in attribute 0
+constexpr int kGrow = -1;              // grow from the centre
+constexpr int kNoGrow = 0;             // drawn once at full size
+constexpr int kNoShadow = 0;           // no shadow
+constexpr int kBlackShadow = -1;       // shadow in attribute 0
 constexpr int kFrameTitleColour = -1;  // the title keeps the frame's colours
 
 // style: 1 single, 2 double, 3 double sides, 4 double lines, 5 (or 0) no frame.

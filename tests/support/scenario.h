@@ -76,7 +76,9 @@ struct Scenario {
   std::pair<int, int> find(const std::string& needle) const;
 
   // --- Files in the temporary directory ---
-  std::filesystem::path hostPath(const std::string& relative) const { return dir.path() / relative; }
+  std::filesystem::path hostPath(const std::string& relative) const {
+    return dir.path() / relative;
+  }
   std::string readHostFile(const std::string& relative) const;
   void writeHostFile(const std::string& relative, const std::string& bytes) const;
 };

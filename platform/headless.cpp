@@ -1,0 +1,119 @@
+// The headless backend: a scripted keyboard over a virtual clock, and logs of everything the
+// program sends to the display, speaker, printer and launcher.
+#include "platform/headless.h"
+
+#include <ctime>
+
+namespace acdir {
+
+HeadlessBackend::HeadlessBackend(LocalDateTime start) : start_(start) {}
+
+void HeadlessBackend::pushKey(std::string key) {
+  script_.push_back({false, std::move(key), {}});
+}
+
+void HeadlessBackend::pushKeys(std::initializer_list<std::string> keys) {
+  for (const std::string& k : keys) pushKey(k);
+}
+
+void HeadlessBackend::pushText(std::string_view text) {
+  for (char c : text) pushKey(std::string(1, c));
+}
+
+void HeadlessBackend::pushDelay(Clock::Duration delay) {
+  script_.push_back({true, {}, delay});
+}
+
+std::size_t HeadlessBackend::pendingKeys() const {
+  std::size_t n = 0;
+  for (const ScriptItem& item : script_) n += item.isDelay ? 0 : 1;
+  return n;
+}
+
+void HeadlessBackend::present(const ScreenImage& image) {
+  last_ = image;
+  ++frameCount_;
+  if (recording_) frames_.push_back(image);
+}
+
+std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> timeout) {
+  std::optional<Duration> left;
+  if (timeout) left = std::chrono::duration_cast<Duration>(*timeout);
+  while (true) {
+    if (script_.empty()) {
+      if (left && *left == Duration::zero()) return {};
+      throw ScriptExhausted();
+    }
+    ScriptItem& front = script_.front();
+    if (!front.isDelay) {
+      std::string key = std::move(front.key);
+      script_.pop_front();
+      return key;
+    }
+    if (left && *left < front.delay) {
+      // The wait times out before the next key is typed.
+      now_ += *left;
+      front.delay -= *left;
+      return {};
+    }
+    now_ += front.delay;
+    if (left) *left -= front.delay;
+    script_.pop_front();
+  }
+}
+
+LocalDateTime HeadlessBackend::localNow() {
+  std::tm tm{};
+  tm.tm_year = start_.year - 1900;
+  tm.tm_mon = start_.month - 1;
+  tm.tm_mday = start_.day;
+  tm.tm_hour = start_.hour;
+  tm.tm_min = start_.minute;
+  tm.tm_sec = start_.second;
+  std::time_t t = timegm(&tm) + std::chrono::duration_cast<std::chrono::seconds>(now_).count();
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec};
+}
+
+void HeadlessBackend::sleepFor(Duration d) {
+  if (d > Duration::zero()) now_ += d;
+}
+
+void HeadlessBackend::beep() {
+  sounds_.push_back({true, 0, 0, now_});
+}
+
+void HeadlessBackend::tone(double hertz, double ticks) {
+  sounds_.push_back({false, hertz, ticks, now_});
+  sleepFor(ticksToDuration(ticks));
+}
+
+int HeadlessBackend::beepCount() const {
+  int n = 0;
+  for (const SoundEvent& s : sounds_) n += s.isBeep ? 1 : 0;
+  return n;
+}
+
+void HeadlessBackend::write(std::string_view bytes) {
+  if (printerFailuresLeft_ > 0) {
+    --printerFailuresLeft_;
+    std::size_t accepted = std::min(printerAccepted_, bytes.size());
+    printed_.append(bytes.substr(0, accepted));
+    throw PrinterError(printerFailure_, accepted, "scripted printer fault");
+  }
+  printed_.append(bytes);
+}
+
+void HeadlessBackend::failPrinterWrites(ErrorCode code, int times, std::size_t accepted) {
+  printerFailure_ = code;
+  printerFailuresLeft_ = times;
+  printerAccepted_ = accepted;
+}
+
+void HeadlessBackend::replaceProcess(const std::string& hostPath) {
+  launched_.push_back(hostPath);
+  if (launchSucceeds_) throw HandedOver{hostPath};
+}
+
+}  // namespace acdir
