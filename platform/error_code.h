@@ -18,6 +18,7 @@ enum class ErrorCode : int {
   kBadFileNameOrNumber = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,
+  kDeviceIoError = 57,  // a host failure with no closer code (fatal)
   kDiskFull = 61,
   kInputPastEndOfFile = 62,
   kBadRecordNumber = 63,

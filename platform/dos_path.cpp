@@ -1,0 +1,241 @@
+// Mapping of DOS paths onto host paths: parsing, drive roots from dosdevices/, logical "." and
+// "..", case-insensitive lookup of existing names, DOS name patterns and errno mapping.
+#include "platform/dos_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/cp437.h"
+
+namespace acdir {
+namespace fs = std::filesystem;
+
+namespace {
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool entryExists(const fs::path& path) {
+  std::error_code ec;
+  // symlink_status: a dangling symlink is still an entry (creating over it would follow it).
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+[[noreturn]] void badName(std::string_view dosPath) {
+  throw DosError(ErrorCode::kBadFileName, std::string(dosPath));
+}
+
+}  // namespace
+
+DosPath parseDosPath(std::string_view dosPath, bool allowWildcards) {
+  DosPath result;
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char letter = rest[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') badName(dosPath);
+    result.drive = letter;
+    rest.remove_prefix(2);
+  }
+  if (!rest.empty() && rest.front() == '\\') result.rooted = true;
+  result.namesDirectory = rest.empty() || rest.back() == '\\';
+
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view part = rest.substr(start, end - start);
+    if (!part.empty()) result.components.emplace_back(part);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < result.components.size(); ++i) {
+    const std::string& part = result.components[i];
+    bool last = i + 1 == result.components.size() && !result.namesDirectory;
+    for (char c : part) {
+      if (c == '\0' || c == '/' || c == ':') badName(dosPath);
+      if ((c == '*' || c == '?') && !(allowWildcards && last)) badName(dosPath);
+    }
+  }
+  return result;
+}
+
+DosPathMapper::DosPathMapper(fs::path currentDirectory)
+    : currentDirectory_(std::move(currentDirectory)) {}
+
+fs::path DosPathMapper::driveRoot(char drive) const {
+  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+  std::optional<std::string> devices = findEntryIgnoringCase(currentDirectory_, "dosdevices");
+  if (devices && isDirectory(currentDirectory_ / *devices)) {
+    const std::string entry{lowerAscii(drive), ':'};
+    if (std::optional<std::string> found =
+            findEntryIgnoringCase(currentDirectory_ / *devices, entry)) {
+      fs::path root = currentDirectory_ / *devices / *found;
+      if (isDirectory(root)) return root;
+      throw DosError(ErrorCode::kDiskNotReady, std::string{drive, ':'});
+    }
+  }
+  if (drive == 'C') return currentDirectory_;
+  throw DosError(ErrorCode::kDiskNotReady, std::string{drive, ':'});
+}
+
+HostLocation DosPathMapper::resolve(std::string_view dosPath, bool allowWildcards) const {
+  const DosPath parsed = parseDosPath(dosPath, allowWildcards);
+  const fs::path root = driveRoot(parsed.drive);
+
+  // Host names of the directories below the root, built component by component.
+  std::vector<std::string> stack;
+  auto here = [&] {
+    fs::path path = root;
+    for (const std::string& name : stack) path /= name;
+    return path;
+  };
+
+  const std::size_t count = parsed.components.size();
+  const std::size_t directories = parsed.namesDirectory ? count : (count == 0 ? 0 : count - 1);
+  for (std::size_t i = 0; i < directories; ++i) {
+    const std::string& part = parsed.components[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!stack.empty()) stack.pop_back();
+      continue;
+    }
+    const std::string name = hostNameOf(part);
+    std::optional<std::string> found = findEntryIgnoringCase(here(), name);
+    if (!found || !isDirectory(here() / *found)) {
+      throw DosError(ErrorCode::kPathNotFound, std::string(dosPath));
+    }
+    stack.push_back(*found);
+  }
+
+  HostLocation location;
+  if (directories == count) {
+    location.directory = here();
+    location.exists = true;
+    return location;
+  }
+  const std::string& last = parsed.components.back();
+  if (last == "." || last == "..") {
+    if (last == ".." && !stack.empty()) stack.pop_back();
+    location.directory = here();
+    location.exists = true;
+    return location;
+  }
+  location.directory = here();
+  const std::string name = hostNameOf(last);
+  if (std::optional<std::string> found = findEntryIgnoringCase(location.directory, name)) {
+    location.name = *found;
+    location.exists = true;
+  } else {
+    location.name = name;
+  }
+  return location;
+}
+
+std::string hostNameOf(std::string_view dosName) {
+  std::string name;
+  name.reserve(dosName.size());
+  for (char c : dosName) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      name.push_back(c);
+    } else {
+      name += utf8Of(cp437ToUnicode(byte));
+    }
+  }
+  return name;
+}
+
+std::optional<std::string> findEntryIgnoringCase(const fs::path& directory, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (entryExists(directory / std::string(name))) return std::string(name);
+  std::optional<std::string> best;
+  std::error_code ec;
+  fs::directory_iterator it(directory, ec);
+  if (ec) return std::nullopt;  // unreadable or missing: only the exact name could be found
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string entry = it->path().filename().string();
+    if (equalIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  }
+  return best;
+}
+
+bool matchesDosPattern(std::string_view pattern, std::string_view name) {
+  // Iterative glob with backtracking to the last "*".
+  auto glob = [](std::string_view p, std::string_view n) {
+    std::size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
+    while (ni < n.size()) {
+      if (pi < p.size() && (p[pi] == '?' || lowerAscii(p[pi]) == lowerAscii(n[ni]))) {
+        ++pi;
+        ++ni;
+      } else if (pi < p.size() && p[pi] == '*') {
+        starP = pi++;
+        starN = ni;
+      } else if (starP != std::string_view::npos) {
+        pi = starP + 1;
+        ni = ++starN;
+      } else {
+        return false;
+      }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+  };
+  if (glob(pattern, name)) return true;
+  // "NAME.*" also stands for "NAME" without an extension.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return glob(pattern.substr(0, pattern.size() - 2), name);
+  }
+  return false;
+}
+
+ErrorCode errorCodeOfErrno(int errnum, ErrorCode missing) {
+  switch (errnum) {
+    case ENOENT:
+      return missing;
+    case ENOTDIR:
+    case ELOOP:
+      return ErrorCode::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+      return ErrorCode::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorCode::kDiskFull;
+    case ENAMETOOLONG:
+    case EILSEQ:
+      return ErrorCode::kBadFileName;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+      return ErrorCode::kDiskNotReady;
+    default:
+      return ErrorCode::kDeviceIoError;
+  }
+}
+
+}  // namespace acdir
