@@ -1,0 +1,49 @@
+// Turns the raw bytes a terminal sends for the keyboard into key texts of the PC keyboard (one
+// character, or NUL followed by the scan code of an extended key, as in platform/key_codes.h).
+//
+// The decoder is pure: it sees only bytes and, through expire(), the fact that the terminal has
+// been silent for holdTime(). It knows the sequences of xterm and its descendants (CSI and SS3
+// forms, with the ";m" modifier parameter), tmux, screen, rxvt, PuTTY and the Linux console,
+// because terminal descriptions and real terminals disagree (Home and End under tmux, for one).
+// F1 to F9 give the single codes 201 to 209; F10 and the other extended keys give NUL and the
+// scan code. Typed UTF-8 characters that code page 437 has become that code. Sequences it does
+// not know are swallowed whole; stray bytes never come out as keys.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace acdir {
+
+class KeyDecoder {
+ public:
+  // Silence after a lone Escape byte that makes it the Escape key.
+  static constexpr std::chrono::milliseconds kEscapeHold{25};
+  // Silence after which an unfinished sequence or character is dropped.
+  static constexpr std::chrono::milliseconds kSequenceHold{100};
+
+  // `utf8`: typed characters above 127 arrive as UTF-8 (otherwise one byte each, ISO 8859-1).
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Decodes `bytes` and returns the keys they complete, in order. Bytes that may begin a longer
+  // sequence are held until more bytes come or expire() is called.
+  std::vector<std::string> feed(std::string_view bytes);
+  // True while bytes are held.
+  bool pending() const { return !held_.empty(); }
+  // How long the terminal must stay silent before expire() resolves the held bytes.
+  std::chrono::milliseconds holdTime() const;
+  // The terminal stayed silent for holdTime(): a held lone Escape becomes the Escape key, an
+  // unfinished sequence is dropped.
+  std::vector<std::string> expire();
+
+ private:
+  void decode(bool atEnd, std::vector<std::string>& keys);
+
+  bool utf8_;
+  bool discarding_ = false;  // inside an overlong sequence, skipping to its final byte
+  std::string held_;
+};
+
+}  // namespace acdir
