@@ -1,0 +1,165 @@
+// The menu chooser and its clock. The key wait blocks in the keyboard until the next whole
+// second, so an idle menu wakes about once a second, only to rewrite the clock.
+#include "screen/menu_chooser.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "platform/key_codes.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+#include "screen/number_format.h"
+#include "shell/program_state.h"
+
+namespace acdir {
+namespace {
+
+// "Use ↑ ↓ to select ◄──┘ Choose"
+const std::string kPrompt = std::string("Use \x18 \x19 to select \x11\xC4\xC4\xD9") + " Choose";
+
+constexpr int kTypeAheadDiscarded = 16;
+constexpr int kUpCode = 72;
+constexpr int kDownCode = 80;
+constexpr int kEnterCode = 13;
+
+// Finds the moment the clock's seconds change, so that each wait ends just after the next
+// change instead of polling. Until a change has been seen it waits in short steps; it steps
+// again when an expected change does not come (the clock was set) and once a minute, so that
+// the host clock and the monotonic time cannot drift apart unnoticed.
+class SecondTicker {
+ public:
+  explicit SecondTicker(Clock& clock) : clock_(clock) {}
+
+  // Called right after `shownTime` was shown; returns how long the next wait may last.
+  Clock::Duration nextWait(const std::string& shownTime) {
+    Clock::Duration now = clock_.monotonic();
+    bool changed = !lastTime_.empty() && shownTime != lastTime_;
+    lastTime_ = shownTime;
+    if (synced_ && ((!changed && now >= deadline_) || now - syncedAt_ >= kResync)) {
+      synced_ = false;
+    }
+    if (!synced_ && changed) {
+      synced_ = true;
+      boundary_ = syncedAt_ = now;
+    }
+    if (!synced_) return kSyncStep;
+    Clock::Duration phase = (now - boundary_) % std::chrono::seconds(1);
+    deadline_ = now - phase + std::chrono::seconds(1) + kMargin;
+    return deadline_ - now;
+  }
+
+ private:
+  static constexpr Clock::Duration kSyncStep = std::chrono::milliseconds(50);
+  static constexpr Clock::Duration kMargin = std::chrono::milliseconds(2);
+  static constexpr Clock::Duration kResync = std::chrono::minutes(1);
+  Clock& clock_;
+  std::string lastTime_;
+  bool synced_ = false;
+  Clock::Duration boundary_{};  // a moment just after the seconds changed
+  Clock::Duration syncedAt_{};
+  Clock::Duration deadline_{};
+};
+
+// Writes the clock text for `time` (the clockTime form) at row 1, column 4.
+void writeClock(Console& console, const std::string& time) {
+  int hour = std::stoi(time.substr(0, 2));
+  const char* suffix = hour < 12 ? "AM" : "PM";
+  if (hour > 12) hour -= 12;
+  std::string text = numberText(hour) + time.substr(2) + suffix;
+  // A one-digit hour makes the text a character shorter than a two-digit one; the blank keeps
+  // 12:59:59PM from leaving its last letter behind at 1:00:00PM.
+  if (text.size() < 11) text += ' ';
+  console.locate(1, 4);
+  console.print(text, true);
+}
+
+void printItemLine(Console& console, const std::string& templ, int column, int item,
+                   const std::string& name) {
+  console.locate(10 + item, column);
+  console.printUsing(templ, {static_cast<double>(item), name}, true);
+}
+
+}  // namespace
+
+int menuItemColumn(int templateLength) {
+  // 38 - L / 2 is a whole number for even L and a half for odd L; the half goes to the even
+  // neighbour.
+  if (templateLength % 2 == 0) return 38 - templateLength / 2;
+  int below = (76 - templateLength - 1) / 2;  // 38 - L/2 - 0.5
+  return below % 2 == 0 ? below : below + 1;
+}
+
+void showClock(Console& console) {
+  writeClock(console, console.clockTime());
+}
+
+void chooseFromMenu(Program& p, int foreground, int background, std::string_view heading) {
+  Console& console = p.console;
+  MenuChooserState& menu = p.menu;
+  int n = std::clamp(menu.menuItemCount, 0, static_cast<int>(menu.menuItems.size()));
+
+  console.setColors(foreground, background, background);
+  console.locate(1, 60);
+  console.print(heading);
+  centerText(console, 25, kMenuFooter);
+  console.setColors(foreground, background);
+  centerText(console, 9, kPrompt);
+
+  for (int i = 0; i < kTypeAheadDiscarded; ++i) console.pollKey();
+  menu.menuChoice = 1;
+
+  int m = 2;
+  for (int i = 0; i < n; ++i) m = std::max(m, static_cast<int>(menu.menuItems[i].size()));
+  std::string templ = "##  \\" + std::string(static_cast<std::size_t>(m - 1), ' ') + "\\";
+  int column = menuItemColumn(static_cast<int>(templ.size()));
+  auto itemName = [&](int item) -> const std::string& { return menu.menuItems[item - 1]; };
+
+  for (int i = 1; i <= n; ++i) printItemLine(console, templ, column, i, itemName(i));
+
+  if (n == 0) {  // nothing to choose from
+    menu.menuChoice = 0;
+    return;
+  }
+
+  SecondTicker ticker(console.devices().clock);
+  while (true) {
+    // The highlight bar in the reversed pair.
+    console.setColors(background, foreground);
+    printItemLine(console, templ, column, menu.menuChoice, itemName(menu.menuChoice));
+    console.setColors(foreground, background);
+    int previous = menu.menuChoice;
+
+    while (menu.menuChoice == previous) {
+      std::string key;
+      while (key.empty()) {
+        std::string time = console.clockTime();
+        writeClock(console, time);
+        key = console.waitKeyFor(ticker.nextWait(time));
+      }
+      int code = keys::lastCode(key);
+
+      if (code == kUpCode) {
+        if (--menu.menuChoice < 1) menu.menuChoice = n;
+      } else if (code == kDownCode) {
+        if (++menu.menuChoice > n) menu.menuChoice = 1;
+      }
+      if (key.size() == 1 && key[0] >= '1' && key[0] <= '9' && key[0] - '0' <= n) {
+        menu.menuChoice = key[0] - '0';
+        return;
+      }
+      if (code == kEnterCode) return;
+      if (code != kUpCode && code != kDownCode) {
+        int d = code - 48;
+        if (d < 1 || d > n) {
+          console.beep();
+          continue;
+        }
+        menu.menuChoice = d;
+      }
+    }
+    printItemLine(console, templ, column, previous, itemName(previous));
+  }
+}
+
+}  // namespace acdir
