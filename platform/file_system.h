@@ -22,6 +22,8 @@ class RecordFile {
   virtual std::size_t recordLength() const = 0;
   // Fills `out` (recordLength bytes) with record `recordNumber` (1-based).
   virtual void read(std::int64_t recordNumber, std::span<std::uint8_t> out) = 0;
+  // Writes `data` at the start of record `recordNumber`; data shorter than the record length
+  // writes only those bytes (the rest of the record stays as it is on disk).
   virtual void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) = 0;
   // Pushes written data to the disk and closes the file. Called on every normal path; the
   // destructor closes without reporting errors.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/dos_path.h"
 
@@ -103,11 +104,6 @@ class HostRecordFile : public RecordFile {
     const off_t offset = offsetOf(recordNumber);
     const std::size_t length = std::min(data.size(), recordLength_);
     writeAll(fd_, data.data(), length, offset, path_);
-    // A record given shorter than the record length is padded with zero bytes.
-    if (length < recordLength_) {
-      std::vector<std::uint8_t> zeros(recordLength_ - length, 0);
-      writeAll(fd_, zeros.data(), zeros.size(), offset + off_t(length), path_);
-    }
   }
 
   void close() override {

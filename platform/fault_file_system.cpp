@@ -1,0 +1,126 @@
+// The fault-injecting FileSystem: counts operations, fails the chosen one, limits the bytes
+// written, and cuts a write short. Record files are wrapped so that their operations count too.
+#include "platform/fault_file_system.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace acdir {
+
+class FaultRecordFile : public RecordFile {
+ public:
+  FaultRecordFile(FaultFileSystem& owner, std::unique_ptr<RecordFile> inner)
+      : owner_(owner), inner_(std::move(inner)) {}
+
+  std::size_t recordLength() const override { return inner_->recordLength(); }
+
+  void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+    owner_.countOperation("read " + std::to_string(recordNumber));
+    inner_->read(recordNumber, out);
+  }
+
+  void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+    owner_.countOperation("write " + std::to_string(recordNumber));
+    owner_.guardedWrite(data.size(), [&](std::size_t bytes) {
+      if (bytes > 0) inner_->write(recordNumber, data.first(bytes));
+    });
+  }
+
+  void close() override {
+    try {
+      owner_.countOperation("close");
+    } catch (const DosError&) {
+      inner_->close();  // the handle is gone even when closing reports a failure
+      throw;
+    }
+    inner_->close();
+  }
+
+  std::uint64_t size() override {
+    owner_.countOperation("size");
+    return inner_->size();
+  }
+
+ private:
+  FaultFileSystem& owner_;
+  std::unique_ptr<RecordFile> inner_;
+};
+
+void FaultFileSystem::failOperation(int n, ErrorCode code, bool forever) {
+  failAt_ = count_ + std::max(n, 1);
+  failCode_ = code;
+  failForever_ = forever;
+}
+
+void FaultFileSystem::failWritesAfterBytes(std::uint64_t n) {
+  writeLimit_ = bytesWritten_ + n;
+}
+
+void FaultFileSystem::failNextWriteShort(std::size_t bytes) {
+  shortWrite_ = bytes;
+}
+
+void FaultFileSystem::clearFaults() {
+  failAt_.reset();
+  failForever_ = false;
+  writeLimit_.reset();
+  shortWrite_.reset();
+}
+
+void FaultFileSystem::countOperation(std::string what) {
+  ++count_;
+  log_.push_back(std::move(what));
+  if (!failAt_ || count_ < *failAt_) return;
+  const ErrorCode code = failCode_;
+  if (!failForever_) failAt_.reset();
+  log_.back() += " !" + std::to_string(static_cast<int>(code));
+  throw DosError(code, "injected fault");
+}
+
+FaultFileSystem::WriteAllowance FaultFileSystem::allowWrite(std::size_t length) {
+  if (shortWrite_) {
+    const std::size_t bytes = std::min(*shortWrite_, length);
+    shortWrite_.reset();
+    return {bytes, true};
+  }
+  if (writeLimit_) {
+    const std::uint64_t room = *writeLimit_ > bytesWritten_ ? *writeLimit_ - bytesWritten_ : 0;
+    if (length > room) return {static_cast<std::size_t>(room), true};
+  }
+  return {length, false};
+}
+
+template <typename Put>
+void FaultFileSystem::guardedWrite(std::size_t length, Put&& put) {
+  const WriteAllowance allowance = allowWrite(length);
+  put(allowance.bytes);
+  bytesWritten_ += allowance.bytes;
+  if (allowance.fails) {
+    log_.back() += " !61";
+    throw DosError(ErrorCode::kDiskFull, "injected disk full");
+  }
+}
+
+std::unique_ptr<RecordFile> FaultFileSystem::openRecords(const std::string& dosPath,
+                                                         std::size_t recordLength) {
+  countOperation("open " + dosPath);
+  return std::make_unique<FaultRecordFile>(*this, inner_.openRecords(dosPath, recordLength));
+}
+
+void FaultFileSystem::removeMatching(const std::string& dosPattern) {
+  countOperation("remove " + dosPattern);
+  inner_.removeMatching(dosPattern);
+}
+
+std::string FaultFileSystem::readText(const std::string& dosPath) {
+  countOperation("readText " + dosPath);
+  return inner_.readText(dosPath);
+}
+
+void FaultFileSystem::writeText(const std::string& dosPath, const std::string& content) {
+  countOperation("writeText " + dosPath);
+  guardedWrite(content.size(),
+               [&](std::size_t bytes) { inner_.writeText(dosPath, content.substr(0, bytes)); });
+}
+
+}  // namespace acdir

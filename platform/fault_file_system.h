@@ -1,0 +1,84 @@
+// A FileSystem decorator for tests that injects host failures, so that the error paths of the
+// layers above can be proven: fail the Nth operation once or from then on, a disk that fills
+// after so many bytes, and a short write.
+//
+// Counted operations, in call order: openRecords, RecordFile::read, RecordFile::write,
+// RecordFile::size, RecordFile::close, removeMatching, readText, writeText. exists,
+// currentDrive and hostPathOf are never counted and never fail (the interface says they do not
+// throw). A failed operation does nothing, except a failed close, which still closes the file
+// (the handle is gone either way, as on the host).
+//
+// Record files handed out must not outlive the FaultFileSystem.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error_code.h"
+#include "platform/file_system.h"
+
+namespace acdir {
+
+class FaultFileSystem : public FileSystem {
+ public:
+  explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // The `n`th counted operation from now (1 = the next one) throws DosError(code); with
+  // `forever`, that one and every later counted operation do.
+  void failOperation(int n, ErrorCode code, bool forever = false);
+  // Record and text writes take `n` more bytes in all; the write that would pass the limit
+  // writes what still fits and throws 61 (disk full), and so does every later write.
+  void failWritesAfterBytes(std::uint64_t n);
+  // The next record or text write writes only its first `bytes` bytes, then throws 61.
+  void failNextWriteShort(std::size_t bytes);
+  // Removes every fault set up so far.
+  void clearFaults();
+
+  // Counted operations since construction.
+  int operationCount() const { return count_; }
+  // Bytes written by record and text writes since construction.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+  // One line per counted operation: "open C:\X.DAT", "read 3", "write 3", "size", "close",
+  // "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
+  const std::vector<std::string>& log() const { return log_; }
+
+  bool exists(const std::string& dosPath) override { return inner_.exists(dosPath); }
+  std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
+                                          std::size_t recordLength) override;
+  void removeMatching(const std::string& dosPattern) override;
+  std::string readText(const std::string& dosPath) override;
+  void writeText(const std::string& dosPath, const std::string& content) override;
+  char currentDrive() override { return inner_.currentDrive(); }
+  std::optional<std::string> hostPathOf(const std::string& dosPath) override {
+    return inner_.hostPathOf(dosPath);
+  }
+
+ private:
+  friend class FaultRecordFile;
+  struct WriteAllowance {
+    std::size_t bytes;  // how many bytes may go down
+    bool fails;         // whether the write then fails with 61
+  };
+  // Counts one operation and throws when it is the one to fail.
+  void countOperation(std::string what);
+  WriteAllowance allowWrite(std::size_t length);
+  // Puts down what the allowance lets through with `put`, then throws 61 if it fails.
+  template <typename Put>
+  void guardedWrite(std::size_t length, Put&& put);
+
+  FileSystem& inner_;
+  int count_ = 0;
+  std::uint64_t bytesWritten_ = 0;
+  std::vector<std::string> log_;
+
+  std::optional<int> failAt_;  // absolute operation number
+  ErrorCode failCode_ = ErrorCode::kNone;
+  bool failForever_ = false;
+  std::optional<std::uint64_t> writeLimit_;  // absolute byte count
+  std::optional<std::size_t> shortWrite_;
+};
+
+}  // namespace acdir

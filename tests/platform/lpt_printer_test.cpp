@@ -1,0 +1,102 @@
+// The LPT1 port over dosdevices/lpt1: status from whether the entry opens for writing, bytes
+// appended exactly, and printer codes with the count accepted when the target fails.
+#include "platform/lpt_printer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include "temp_tree.h"
+
+namespace acdir {
+namespace {
+
+using testing::TempTree;
+
+TEST(LptPrinter, MissingEntryIsNotReadyAndUnavailable) {
+  TempTree tree;
+  HostPrinterPort port(tree.root());
+  EXPECT_EQ(port.status(), kPrinterNotReady);
+  tree.dir("dosdevices");
+  EXPECT_EQ(port.status(), kPrinterNotReady);
+  try {
+    port.write("x");
+    FAIL() << "no error";
+  } catch (const PrinterError& e) {
+    EXPECT_EQ(e.code(), ErrorCode::kDeviceUnavailable);
+    EXPECT_EQ(e.accepted(), 0u);
+  }
+  EXPECT_FALSE(tree.has("dosdevices/lpt1"));  // never created
+}
+
+TEST(LptPrinter, FileTargetTakesEveryByteAppended) {
+  TempTree tree;
+  tree.file("out/print.txt", "old\r\n");
+  tree.link("dosdevices/LPT1", tree / "out/print.txt");  // symlink, upper-case name
+  HostPrinterPort port(tree.root());
+  EXPECT_EQ(port.status(), kPrinterReady);
+  const std::string line = std::string("\xC9\xCD\xBB caf\x82\0\x1A", 10) + "\r\n";
+  port.write(line);
+  port.write("\x0C");
+  EXPECT_EQ(tree.read("out/print.txt"), "old\r\n" + line + "\x0C");
+}
+
+TEST(LptPrinter, DanglingLinkOrDirectoryIsNotReady) {
+  TempTree tree;
+  tree.link("dosdevices/lpt1", tree / "gone");
+  EXPECT_EQ(HostPrinterPort(tree.root()).status(), kPrinterNotReady);
+  TempTree other;
+  other.dir("dosdevices/lpt1");
+  EXPECT_EQ(HostPrinterPort(other.root()).status(), kPrinterNotReady);
+}
+
+TEST(LptPrinter, FullDeviceIsOutOfPaper) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempTree tree;
+  tree.link("dosdevices/lpt1", "/dev/full");
+  HostPrinterPort port(tree.root());
+  EXPECT_EQ(port.status(), kPrinterReady);
+  try {
+    port.write("LINE\r\n");
+    FAIL() << "no error";
+  } catch (const PrinterError& e) {
+    EXPECT_EQ(e.code(), ErrorCode::kOutOfPaper);
+    EXPECT_EQ(e.accepted(), 0u);
+  }
+}
+
+TEST(LptPrinter, FifoWithoutReaderIsNotReadyAndAStalledReaderTimesOut) {
+  TempTree tree;
+  tree.dir("dosdevices");
+  ASSERT_EQ(::mkfifo((tree / "dosdevices/lpt1").c_str(), 0600), 0);
+  HostPrinterPort port(tree.root(), std::chrono::milliseconds(50));
+  EXPECT_EQ(port.status(), kPrinterNotReady);  // nobody reads: opening would hang
+
+  int reader = ::open((tree / "dosdevices/lpt1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(port.status(), kPrinterReady);
+  const std::string page(1 << 20, 'x');  // more than a pipe holds
+  try {
+    port.write(page);
+    FAIL() << "no error";
+  } catch (const PrinterError& e) {
+    EXPECT_EQ(e.code(), ErrorCode::kDeviceTimeout);
+    EXPECT_GT(e.accepted(), 0u);
+    EXPECT_LT(e.accepted(), page.size());
+  }
+  ::close(reader);
+}
+
+TEST(LptPrinter, ErrnoMapsToPrinterCodes) {
+  EXPECT_EQ(printerErrorOfErrno(ENOSPC), ErrorCode::kOutOfPaper);
+  EXPECT_EQ(printerErrorOfErrno(EIO), ErrorCode::kDeviceFault);
+  EXPECT_EQ(printerErrorOfErrno(EPIPE), ErrorCode::kDeviceFault);
+  EXPECT_EQ(printerErrorOfErrno(EAGAIN), ErrorCode::kDeviceTimeout);
+  EXPECT_EQ(printerErrorOfErrno(ENXIO), ErrorCode::kDeviceUnavailable);
+  EXPECT_EQ(printerErrorOfErrno(EACCES), ErrorCode::kDeviceUnavailable);
+}
+
+}  // namespace
+}  // namespace acdir
