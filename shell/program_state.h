@@ -85,13 +85,20 @@ struct ErrorState {
 
 // errorLocation numbers: one per operation that can fail, grouped by subsystem (1xx shell,
 // 2xx toolkit, 3xx data files, 4xx record work, 5xx search and reports). 0 is no location.
+// An error is reported with the number of the innermost runTrapped operation it arose in; an
+// error that no numbered operation catches reaches the fatal screen with kStartProgram.
 namespace location {
 constexpr int kNone = 0;
-constexpr int kStartProgram = 110;
-constexpr int kReadParameters = 120;
-constexpr int kMainMenu = 130;
-constexpr int kMainMenuLaunch = 131;  // MAIN MENU's hand-over: the trap's file branch knows it
+constexpr int kStartProgram = 110;         // start-up outside the steps below; the last resort
+constexpr int kReadParameters = 120;       // reading or creating NVPARM.OVL
+constexpr int kMainMenu = 130;             // drawing the main menu and running its chooser
+constexpr int kMainMenuLaunch = 131;       // MAIN MENU's hand-over: the trap's file branch knows it
+constexpr int kMainMenuEditRecords = 132;  // EDIT RECORDS: errors its screen leaves untrapped
+constexpr int kMainMenuSearchRecords = 133;  // SEARCH RECORDS: likewise
+constexpr int kMainMenuInstall = 134;        // INSTALL: likewise
+constexpr int kShowBanner = 140;
 constexpr int kInformation = 150;
+constexpr int kPrinterOutput = 210;  // output the printer refused (the printer branch)
 }  // namespace location
 
 struct Program;

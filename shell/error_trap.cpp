@@ -1,0 +1,67 @@
+// The error trap and its two screens.
+#include "shell/error_trap.h"
+
+#include "data/install.h"
+#include "screen/drawing.h"
+#include "shell/start_program.h"
+
+namespace acdir {
+
+void installErrorTrap(Program& p) {
+  p.errorTrap = errorTrap;
+  p.printer.setErrorHandler([&p](const DosError& error) {
+    // Only printer faults are repeated; anything else ends the printing operation and goes to
+    // the trap from the operation that printed.
+    if (classOf(error.code()) != ErrorClass::kPrinter) throw DosError(error);
+    p.errorTrap(p, error, location::kPrinterOutput);
+  });
+}
+
+TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation) {
+  p.error.errorCode = error.number();
+  p.error.errorLocation = errorLocation;
+  switch (classOf(error.code())) {
+    case ErrorClass::kPrinter:
+      p.error.errorCode = 0;
+      return TrapOutcome::kRetry;
+    case ErrorClass::kFile:
+      if (errorLocation == location::kMainMenuLaunch) {
+        p.error = ErrorState{};
+        return TrapOutcome::kContinueAtMenuNotice;
+      }
+      fatalErrorScreen(p);
+    case ErrorClass::kDisk:
+      diskErrorNotice(p);
+      diskRetryNotice(p);
+      return TrapOutcome::kAbandon;
+    case ErrorClass::kFatal:
+      break;
+  }
+  fatalErrorScreen(p);
+}
+
+void diskErrorNotice(Program& p) {
+  Console& console = p.console;
+  console.setTextWindow(1, 24);
+  console.clearScreen();
+  centerText(console, 12, "A DISK error has occurred. Probably bad floppy/open drive.");
+  console.waitSeconds(1);
+}
+
+void fatalErrorScreen(Program& p) {
+  Console& console = p.console;
+  console.setTextWindow(1, 24);
+  console.clearScreen();
+  console.locate(12, 1);
+  console.print("A FATAL error has occurred. Please RE-BOOT.", true);
+  console.locate(13, 1);
+  console.print("ERR = ");
+  console.printNumber(p.error.errorCode);
+  console.print(" LINE ");
+  console.printNumber(p.error.errorLocation, true);
+  console.sound(200, 3);
+  console.sound(50, 1);
+  endProgram(p, 1);
+}
+
+}  // namespace acdir

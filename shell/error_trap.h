@@ -1,0 +1,29 @@
+// The one error trap of the run. Every DosError that an operation raises comes here with the
+// errorLocation of that operation; the trap stores both, sorts the code into its class (printer,
+// file, disk, fatal, tested in that order) and says where the program goes on:
+//   printer: the stored code goes back to 0 and the same output is sent again (kRetry);
+//   file:    at MAIN MENU's hand-over, code and location go back to 0 and the menu shows its
+//            notice (kContinueAtMenuNotice); anywhere else it is fatal;
+//   disk:    the disk message, then the disk retry notice of the installation; the failed
+//            operation is abandoned (kAbandon) and its caller goes on;
+//   fatal:   the fatal screen, then endProgram (throws ProgramExit; never returns).
+#pragma once
+
+#include "shell/program_state.h"
+
+namespace acdir {
+
+// Arms the trap: p.errorTrap, and the printer's handler, which routes refused output to the
+// printer branch so that printing pauses until the printer takes it.
+void installErrorTrap(Program& p);
+
+TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation);
+
+// Text window rows 1 to 24, cleared; the disk message centred on row 12 for one second.
+void diskErrorNotice(Program& p);
+
+// The fatal message on rows 12 and 13 with the stored code and location, two tones, then
+// endProgram with status 1.
+[[noreturn]] void fatalErrorScreen(Program& p);
+
+}  // namespace acdir
