@@ -99,6 +99,12 @@ constexpr int kMainMenuInstall = 134;        // INSTALL: likewise
 constexpr int kShowBanner = 140;
 constexpr int kInformation = 150;
 constexpr int kPrinterOutput = 210;  // output the printer refused (the printer branch)
+constexpr int kReadRecord = 310;        // readRecord: RECORD.IDX slot and AIRCRAFT.DAT record
+constexpr int kWriteRecord = 311;       // writeRecord
+constexpr int kAllocatePosition = 312;  // allocatePosition: RECORD.IDX header and slot
+constexpr int kAddLetterEntry = 320;    // addLetterEntry
+constexpr int kScanLetterFile = 321;    // the name scan's own letter-file reads
+constexpr int kInstallDatabase = 330;   // the installation's file work, as one operation
 }  // namespace location
 
 struct Program;

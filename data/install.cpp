@@ -1,0 +1,178 @@
+// The INSTALL dialogue: the introduction and the typed path, the confirmation and the overwrite
+// warning, then the database files written as one operation under the error trap. Also the disk
+// retry notice that ends the error trap's disk branch.
+#include "data/install.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/letter_index.h"
+#include "data/record_file.h"
+#include "data/record_layout.h"
+#include "screen/bwindow.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+#include "screen/line_entry.h"
+#include "shell/program_state.h"
+
+namespace acdir {
+
+namespace {
+
+constexpr int kDoubleFrame = 2;
+constexpr int kSampleRecordNumber = 2;
+constexpr std::size_t kLongestCentredText = 78;
+
+// A centred text cut to what fits on one row: a long typed path must not take the program down.
+void centerClipped(Console& console, int row, const std::string& text) {
+  centerText(console, row, std::string_view(text).substr(0, kLongestCentredText));
+}
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+// The window of the two notices: inside rows 8 to 10, columns 8 to 72, growing, titled.
+void openNoticeWindow(Program& p) {
+  openWindow(p.console, 8, 8, 10, 72, kDoubleFrame, p.parameters.foreground,
+             p.parameters.background, kGrow, kBlackShadow, kFrameTitleColour, " Notice ");
+}
+
+// The typed path as a directory string: trimmed, upper case, ending in a backslash.
+std::string directoryFrom(const std::string& typed) {
+  std::string directory = trimText(typed, 3);
+  for (char& c : directory) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+RecordValues sampleAircraft() {
+  RecordValues values;
+  values[field::kAircraftName - 1] = "SKYHAWK N1190F";
+  values[field::kEngines - 1] = "1";
+  values[field::kModelNumber - 1] = "172N";
+  values[field::kPowerPlantMaker - 1] = "LYCOMBING";
+  values[field::kManufacturer - 1] = "CESSNA";
+  values[field::kFuelCapacity - 1] = "42";
+  return values;
+}
+
+// Steps 16 to 25 of the installation: every file written, in order. Throws DosError.
+void writeDatabase(Program& p) {
+  Console& console = p.console;
+  FileSystem& files = p.devices.files;
+  const SuiteParameters& s = p.parameters;
+  const std::string& directory = s.aircraftDirectory;
+
+  if (console.fileExists(directory + "A.IDX")) {
+    files.removeMatching(directory + "*.IDX");
+    files.removeMatching(directory + "*.DAT");
+  }
+  centerText(console, 23, blanks(50));
+
+  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
+  console.setColors(s.background, s.foreground);
+  centerClipped(console, 14, "CREATING " + indexPath);
+  console.setColors(s.foreground, s.background);
+  {
+    std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
+    writeIndexValue(*index, 1, 1);
+    for (int record = 2; record <= kIndexRecordCount; ++record) writeIndexValue(*index, record, 0);
+    index->close();
+  }
+
+  centerText(console, 14, blanks(60));
+  console.locate(14, 12);
+  console.print("CREATING INDEX FILE  .IDX" + blanks(20));
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    console.locate(14, 32);
+    console.print(std::string(1, letter));
+    LetterIndex letters(files, dataFilePath(p, std::string(1, letter) + ".IDX"));
+    letters.writeLastEntry(1);
+    letters.close();
+  }
+
+  WorkingRecord& w = p.workingRecord;
+  w.values = sampleAircraft();
+  // The sample is stored as record number 2 without touching recordNumber or isNew.
+  const recordio::Binding binding =
+      recordio::bindNextPosition(files, indexPath, kSampleRecordNumber);
+  w.position = binding.position;
+  recordio::putRecord(files, dataFilePath(p, kAircraftFile), binding.position, w.values);
+  LetterIndex letters(files, *letterFileForName(p, w.values[field::kAircraftName - 1]));
+  letters.append(kSampleRecordNumber);
+  letters.close();
+}
+
+}  // namespace
+
+void installDatabase(Program& p) {
+  Console& console = p.console;
+  SuiteParameters& s = p.parameters;
+  console.setColors(s.foreground, s.background);
+  console.clearScreen();
+  openWindow(console, 4, 5, 9, 75, kDoubleFrame, s.foreground, s.background, kNoGrow, kBlackShadow,
+             kFrameTitleColour, "");
+  centerText(console, 4, "This feature will prepare a NEW AIRCRAFT data base     ");
+  centerText(console, 5, "on any logical drive from A-G. It creates the index    ");
+  centerText(console, 6, "files for the AIRCRAFT DATA BASE. If you used the new  ");
+  centerText(console, 7, "INSTALL program then this is unnecessary. You are ready");
+  centerText(console, 8, "to begin entering your own aircraft data base.         ");
+  centerText(console, 9, "  C:\\NV\\AIRCRAFT\\  ");
+  for (int row = 12; row <= 14; ++row) centerText(console, row, blanks(50));
+  centerText(console, 13, "Please input complete path");
+
+  console.locate(13, 56);
+  readLine(p);
+  if (p.lineEntry.typedText.empty()) return;
+
+  const std::string directory = directoryFrom(p.lineEntry.typedText);
+  centerClipped(console, 15, "Ready to install " + directory);
+  centerText(console, 17, "Do you wish to continue Y-N");
+  if (console.waitKeyFrom("YN") == 'N') return;
+
+  if (console.fileExists(directory + "A.IDX") && !confirmOverwrite(p)) return;
+
+  openWindow(console, 10, 10, 14, 70, kDoubleFrame, s.foreground, s.background, kGrow, kBlackShadow,
+             kFrameTitleColour, "Format New AIRPORT Disk/Directory");
+  centerText(console, 4, "CREATE AIRPORT INDEX FILES");
+  s.aircraftDirectory = directory;
+
+  console.clearScreen();
+  openWindow(console, 10, 10, 14, 70, kDoubleFrame, s.foreground, s.background, kGrow, kBlackShadow,
+             kFrameTitleColour, "");
+  centerText(console, 12, blanks(60));
+  centerText(console, 14, blanks(60));
+  console.setColors(31, s.background);
+  centerText(console, 11, "Working...");
+  console.setColors(s.foreground, s.background);
+  centerText(console, 12, "PREPARING DIRECTORY");
+
+  // The file work is one operation: after a disk fault the installation ends.
+  runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); });
+}
+
+bool confirmOverwrite(Program& p) {
+  Console& console = p.console;
+  console.setColors(p.parameters.foreground, p.parameters.background);
+  console.clearScreen();
+  openNoticeWindow(p);
+  centerText(console, 8, "You already have some aircraft files.");
+  centerText(console, 10, "Do you wish to OVERWRITE and DESTROY them? Y-N");
+  return console.waitKeyFrom("YN") == 'Y';
+}
+
+void diskRetryNotice(Program& p) {
+  Console& console = p.console;
+  console.setColors(p.parameters.foreground, p.parameters.background);
+  console.clearScreen();
+  openNoticeWindow(p);
+  centerText(console, 8, "Please check your floppy disk for open door or bad floppy.");
+  centerText(console, 10, "Do you wish to continue Y-N");
+  if (console.waitKeyFrom("YN") == 'Y') installDatabase(p);
+}
+
+}  // namespace acdir

@@ -1,0 +1,76 @@
+// The letter index files A.IDX to Z.IDX: which file a name is filed in, an open letter file with
+// its header and entries, and the storing of a new record (record index, record file, letter
+// entry, in that order).
+//
+// A letter file is a run of 16-bit little-endian records: record 1, lastEntry, is the last
+// record that holds an entry (1 when there is none); records 2 to lastEntry hold record
+// numbers in the order they were added.
+//
+// Filing rule: a record is filed under the first character of its stored name when that
+// character can start a DOS file name: a letter (a lower-case letter uses the upper-case file),
+// a digit, or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~. Any other first character (a blank,
+// . " * + , / : ; < = > ? [ \ ] |, a control code, a byte above 126) and an empty name give no
+// letter file: the record is stored and found by its number, and no letter file is touched. So
+// no name can ever make a path that leaves the data directory. Lookups and listings read the
+// files of A to Z only; records filed under a digit or a sign are reached by number.
+//
+// Corrupt headers are read as follows: a lastEntry below 2 means no entries; a lastEntry beyond
+// the records the file holds counts only the records that are there. Entries that are no record
+// number (outside 2 to 9999) are skipped by the readers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "shell/program_state.h"
+
+namespace acdir {
+
+// Whether `c` can start a file name under the filing rule above.
+bool canStartFileName(char c);
+
+// The aircraft data directory, `first` (upper-cased) and ".IDX"; nothing when `first` cannot
+// start a file name.
+std::optional<std::string> letterFileFor(const Program& p, char first);
+// The letter file of a stored name: that of its first character; nothing for an empty name.
+std::optional<std::string> letterFileForName(const Program& p, std::string_view name);
+
+// One letter file, open for reading and writing (a missing file is created by the open).
+class LetterIndex {
+ public:
+  LetterIndex(FileSystem& files, const std::string& path);
+
+  // Record 1 as stored.
+  std::int16_t storedLastEntry();
+  // The last record that holds an entry after the corrupt readings: 1 when there is none,
+  // never beyond the records of the file.
+  int lastEntry();
+  // Record `k` (2 to lastEntry for an entry).
+  std::int16_t entry(int k);
+  void writeEntry(int k, std::int16_t recordNumber);
+  void writeLastEntry(int lastEntry);
+  // Appends `recordNumber` after the last entry and raises lastEntry. Returns false, writing
+  // nothing, when the file already holds 32766 records.
+  bool append(std::int16_t recordNumber);
+  // Flushes and closes; the destructor closes on error paths.
+  void close();
+
+ private:
+  std::unique_ptr<RecordFile> file_;
+};
+
+// Stores the working record as a new record under its recordNumber: allocatePosition (stops
+// there when it fails; isNew stays 1), writeRecord at the new position, addLetterEntry.
+void storeNewRecord(Program& p);
+
+// Appends workingRecord.recordNumber to the letter file of the stored name (created when
+// missing; a missing or empty file counts as holding no entry) and clears isNew. A name with
+// no letter file is not filed; isNew is cleared all the same. A disk fault that abandons the
+// append leaves isNew at 1.
+void addLetterEntry(Program& p);
+
+}  // namespace acdir

@@ -1,0 +1,184 @@
+// Lookup by record number and by name prefix, with the pausable scan of one letter file and the
+// match list.
+#include "data/lookup.h"
+
+#include <optional>
+#include <string>
+
+#include "data/letter_index.h"
+#include "data/record_file.h"
+#include "data/record_layout.h"
+#include "screen/console.h"
+#include "screen/line_entry.h"
+#include "shell/program_state.h"
+
+namespace acdir {
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr std::size_t kSearchLength = 20;
+constexpr int kListHeaderRow = 17;
+constexpr int kListTopRow = 18;
+constexpr int kListBottomRow = 25;
+constexpr int kPromptRow = 25;
+constexpr int kNoMatchesColumn = 34;
+
+// The remembered match, shown in the list.
+struct Match {
+  std::int16_t recordNumber = 0;
+  std::string name;
+  std::string engines;
+  std::string notes;
+};
+
+Match matchOf(const WorkingRecord& w) {
+  return {w.recordNumber, fitToWidth(w.values[field::kAircraftName - 1], 20),
+          fitToWidth(w.values[field::kEngines - 1], 2),
+          fitToWidth(w.values[field::kUserNotes - 1], 50)};
+}
+
+// Number, name and engines on one row; the notes do not fit after column 53 and take the next.
+void writeMatchLine(Console& console, const Match& m) {
+  console.tab(2);
+  console.printUsing("####", {static_cast<double>(m.recordNumber)});
+  console.tab(8);
+  console.print(m.name);
+  console.print(" ");
+  console.print(m.engines);
+  console.tab(53);
+  console.print(m.notes, true);
+}
+
+// Blanks the list rows, draws the border and the header on row 17, and makes rows 18 to 25
+// the text window. Direct writes, so that whatever window the caller had does not matter.
+void openMatchList(Program& p) {
+  Console& console = p.console;
+  const std::uint8_t normal = attributeOf(p.parameters.foreground, p.parameters.background);
+  const std::string blankRow(80, ' ');
+  for (int row = p.matchListShown ? kListTopRow : kListHeaderRow; row <= 24; ++row) {
+    console.writeAt(blankRow, row, 1, normal);
+  }
+  console.writeAt("\xC0" + std::string(77, '\xC4') + "\xD9", kListHeaderRow, 1, normal);
+  p.matchListShown = true;
+  std::string header = "RECORD # AIRCRAFT";
+  header.resize(31, ' ');
+  header += "ALTITUDE";
+  header.resize(53, ' ');
+  header += "PHONE";
+  console.writeAt(header, kListHeaderRow, 1, normal);
+  console.setColors(p.parameters.foreground, p.parameters.background);
+  console.setTextWindow(kListTopRow, kListBottomRow);
+  console.locate(kListTopRow, 1);
+}
+
+}  // namespace
+
+void lookupSelection(Program& p) {
+  WorkingRecord& w = p.workingRecord;
+  w.lookupFailed = false;
+  const std::string& typed = p.lineEntry.typedText;
+  if (typed.empty()) {
+    w.lookupFailed = true;
+    return;
+  }
+  std::string search = typed.substr(0, kSearchLength);
+  const char first = search.front();
+  if (first >= '0' && first <= '9') {
+    lookupByNumber(p);
+    return;
+  }
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+    w.lookupFailed = true;
+    return;
+  }
+  for (char& c : search) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  scanLetterFile(p, search);
+}
+
+void lookupByNumber(Program& p) {
+  WorkingRecord& w = p.workingRecord;
+  parseRecordNumber(p);
+  const int number = p.lineEntry.typedNumber;
+  if (p.lineEntry.notDigits || number < kFirstRecordNumber || number > 10000) {
+    w.lookupFailed = true;
+    return;
+  }
+  w.recordNumber = static_cast<std::int16_t>(number);
+  readRecord(p);
+}
+
+void scanLetterFile(Program& p, std::string_view searchText) {
+  Console& console = p.console;
+  WorkingRecord& w = p.workingRecord;
+  const int foreground = p.parameters.foreground;
+  const int background = p.parameters.background;
+
+  int matches = 0;
+  Match first;
+  bool stop = false;
+  const std::optional<std::string> path =
+      searchText.empty() ? std::nullopt : letterFileFor(p, searchText.front());
+
+  bool finished = true;
+  if (path) {
+    finished = runTrapped(p, location::kScanLetterFile, [&] {
+      LetterIndex letters(p.devices.files, *path);
+      const int last = letters.lastEntry();
+      for (int k = 2; k <= last; ++k) {
+        const std::int16_t number = letters.entry(k);
+        w.recordNumber = number;
+        if (!console.pollKey().empty()) {
+          waitForKey(p);
+          if (p.lineEntry.lastKeyCode == kEscape) stop = true;
+        }
+        if (stop) break;
+        if (!isRecordNumber(number)) continue;
+        if (!readRecord(p)) continue;
+        const std::string& name = w.values[field::kAircraftName - 1];
+        if (name.compare(0, searchText.size(), searchText) != 0) continue;
+        ++matches;
+        if (matches == 1) {
+          first = matchOf(w);
+          continue;
+        }
+        if (matches == 2) {
+          openMatchList(p);
+          writeMatchLine(console, first);
+        }
+        writeMatchLine(console, matchOf(w));
+      }
+      letters.close();
+    });
+  }
+  console.setTextWindow(1, 24);
+  if (!finished) {  // the disk screens have replaced this one; nothing was chosen
+    w.recordNumber = 0;
+    return;
+  }
+
+  console.setColors(foreground, background);
+  console.locate(kPromptRow, 1);
+  console.print(std::string(80, ' '));
+  if (matches == 0) {
+    console.locate(kPromptRow, kNoMatchesColumn);
+    console.setColors(foreground + 16, background);
+    console.print(kNoMatchesText);
+    console.setColors(foreground, background);
+  }
+  // A fixed pause of about a second, so that the notice can be read.
+  console.waitSeconds(1);
+  console.locate(kPromptRow, kNoMatchesColumn);
+  console.print(std::string(12, ' '));
+
+  if (matches == 1) {
+    w.recordNumber = first.recordNumber;
+    readRecord(p);
+  } else {
+    w.recordNumber = 0;
+  }
+}
+
+}  // namespace acdir

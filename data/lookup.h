@@ -1,0 +1,35 @@
+// Record lookup: what the user typed at a selection prompt (a record number or the beginning of
+// a name) becomes the loaded working record. A name is looked for in the letter file of its
+// first letter, entry by entry; a key pauses the scan and Escape as the next key ends it. Two or
+// more matches are listed on rows 17 to 25 and nothing is chosen.
+#pragma once
+
+#include <string_view>
+
+namespace acdir {
+
+struct Program;
+
+inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
+
+// Resolves lineEntry.typedText (the caller has set recordNumber to 0). A digit first goes to
+// lookupByNumber; a letter first scans that letter's file with the first 20 characters,
+// upper-cased; anything else (or nothing) sets lookupFailed without opening any file.
+// Results: recordNumber (0 when nothing was chosen), slotEmpty, lookupFailed and the values.
+void lookupSelection(Program& p);
+
+// typedText must be all digits; its first four make the number, which must be 2 or more.
+// Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read.
+void lookupByNumber(Program& p);
+
+// Scans the letter file of searchText's first character (searchText is upper-case, 1 to 20
+// characters) for stored names that begin with it. Only an entry that names a record number
+// whose record could be read is compared, so a stale or damaged entry never counts as a match.
+// The second match opens the match list (matchListShown) with both lines; later matches add
+// theirs. At the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing
+// matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
+// match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
+// 1 to 24 afterwards. A disk fault in the letter file ends the scan with recordNumber 0.
+void scanLetterFile(Program& p, std::string_view searchText);
+
+}  // namespace acdir

@@ -1,0 +1,148 @@
+// The record file and the record index: existence tests, whole-record reads and writes, the
+// position allocator and the notices of the data layer.
+#include "data/record_file.h"
+
+#include <memory>
+
+#include "screen/console.h"
+#include "screen/drawing.h"
+
+namespace acdir {
+
+std::string dataFilePath(const Program& p, std::string_view fileName) {
+  return p.parameters.aircraftDirectory + std::string(fileName);
+}
+
+std::int16_t readIndexValue(RecordFile& file, std::int64_t record) {
+  std::array<std::uint8_t, 2> bytes{};
+  file.read(record, bytes);
+  return decodeInt16(bytes);
+}
+
+void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value) {
+  std::array<std::uint8_t, 2> bytes = encodeInt16(value);
+  file.write(record, bytes);
+}
+
+namespace recordio {
+
+Binding bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber) {
+  std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
+  const std::int16_t lastPosition = readIndexValue(*index, 1);
+  Binding binding;
+  if (lastPosition >= kLastPosition) {
+    binding.status = Binding::Status::kFull;
+  } else if (lastPosition < 1) {
+    binding.status = Binding::Status::kDamaged;
+  } else {
+    binding.position = static_cast<std::int16_t>(lastPosition + 1);
+    writeIndexValue(*index, 1, binding.position);
+    writeIndexValue(*index, recordNumber, binding.position);
+  }
+  index->close();
+  return binding;
+}
+
+void putRecord(FileSystem& files, const std::string& dataPath, int position,
+               const RecordValues& values) {
+  std::unique_ptr<RecordFile> data = files.openRecords(dataPath, kRecordLength);
+  AircraftRecord record = encodeRecord(values);
+  data->write(position, record.bytes);
+  data->close();
+}
+
+}  // namespace recordio
+
+bool readRecord(Program& p) {
+  WorkingRecord& w = p.workingRecord;
+  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
+  if (!p.console.fileExists(indexPath)) {
+    showPathError(p);
+    return false;
+  }
+  bool loaded = false;
+  runTrapped(p, location::kReadRecord, [&] {
+    w.slotEmpty = false;
+    std::int16_t slot = 0;
+    if (isRecordNumber(w.recordNumber)) {
+      std::unique_ptr<RecordFile> index =
+          p.devices.files.openRecords(indexPath, kIndexRecordLength);
+      slot = readIndexValue(*index, w.recordNumber);
+      index->close();
+    }
+    if (slot < 1) {  // 0 is a free number; a negative position is no position either
+      w.position = 0;
+      w.slotEmpty = true;
+      return;
+    }
+    const std::string dataPath = dataFilePath(p, kAircraftFile);
+    if (!p.console.fileExists(dataPath)) {
+      w.position = slot;
+      showPathError(p);
+      return;
+    }
+    std::unique_ptr<RecordFile> data = p.devices.files.openRecords(dataPath, kRecordLength);
+    AircraftRecord record;
+    data->read(slot, record.bytes);
+    data->close();
+    // Both files were read: only now does the working record change, so a fault half-way
+    // never pairs one record's position with another record's values.
+    w.position = slot;
+    w.values = decodeRecord(record);
+    loaded = true;
+  });
+  return loaded;
+}
+
+void writeRecord(Program& p) {
+  WorkingRecord& w = p.workingRecord;
+  const std::string dataPath = dataFilePath(p, kAircraftFile);
+  if (!p.console.fileExists(dataPath)) {
+    showPathError(p);
+    return;
+  }
+  if (w.position < 1) return;
+  runTrapped(p, location::kWriteRecord,
+             [&] { recordio::putRecord(p.devices.files, dataPath, w.position, w.values); });
+}
+
+bool allocatePosition(Program& p) {
+  WorkingRecord& w = p.workingRecord;
+  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
+  if (!p.console.fileExists(indexPath)) {
+    showPathError(p);
+    return false;
+  }
+  if (!isRecordNumber(w.recordNumber)) return false;
+  recordio::Binding binding;
+  bool finished = runTrapped(p, location::kAllocatePosition, [&] {
+    binding = recordio::bindNextPosition(p.devices.files, indexPath, w.recordNumber);
+  });
+  if (!finished) return false;
+  switch (binding.status) {
+    case recordio::Binding::Status::kFull:
+      showDataNotice(p, kFileFullNotice);
+      return false;
+    case recordio::Binding::Status::kDamaged:
+      showDataNotice(p, kIndexDamagedNotice);
+      return false;
+    case recordio::Binding::Status::kBound:
+      break;
+  }
+  w.position = binding.position;
+  return true;
+}
+
+void showDataNotice(Program& p, std::string_view text) {
+  Console& console = p.console;
+  console.clearScreen();
+  console.sound(50, 2);
+  centerText(console, 12, text);
+  console.waitSeconds(1);
+}
+
+void showPathError(Program& p) {
+  showDataNotice(p, "Your AIRCRAFT directory PATH is incorrect.");
+}
+
+}  // namespace acdir

@@ -1,0 +1,100 @@
+// The record file AIRCRAFT.DAT and the record index RECORD.IDX: the file names in the aircraft
+// data directory, the three operations that move the working record between disk and memory
+// (readRecord, writeRecord, allocatePosition), and the notices for a missing data file and for
+// an add that cannot be done.
+//
+// Every operation tests that its file exists first (opening a missing file would create it),
+// opens it, reads or writes whole records, and closes it (which flushes) before it returns. A
+// missing file shows the path notice and the operation ends quietly. A disk fault goes to the
+// error trap under the operation's errorLocation; when the trap abandons the operation, it ends
+// with the working record as described below and its caller goes on.
+//
+// Corrupt index contents are read as follows, so that nothing crashes and nothing is written
+// outside the files:
+//   - a slot holding a negative position is an empty slot;
+//   - a record number outside 2 to 9999 has no slot: it reads as empty and is never bound;
+//   - a lastPosition below 1 or at 32767 refuses every add with a notice, so no position is
+//     ever reused or wrapped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/record_layout.h"
+#include "platform/file_system.h"
+#include "shell/program_state.h"
+
+namespace acdir {
+
+constexpr std::string_view kRecordIndexFile = "RECORD.IDX";
+constexpr std::string_view kAircraftFile = "AIRCRAFT.DAT";
+
+constexpr int kFirstRecordNumber = 2;
+constexpr int kLastRecordNumber = 9999;
+constexpr int kIndexRecordCount = 9999;  // records of a freshly installed RECORD.IDX
+constexpr int kFirstPosition = 2;        // the first position handed out
+constexpr int kLastPosition = 32767;     // the largest position a 16-bit slot can hold
+
+// Whether `number` can name a record (2 to 9999).
+constexpr bool isRecordNumber(int number) {
+  return number >= kFirstRecordNumber && number <= kLastRecordNumber;
+}
+
+// The aircraft data directory followed directly by `fileName` (the directory string carries
+// its own trailing backslash; nothing is inserted).
+std::string dataFilePath(const Program& p, std::string_view fileName);
+
+// One 16-bit little-endian record of an index file (a read past the end gives 0).
+std::int16_t readIndexValue(RecordFile& file, std::int64_t record);
+void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value);
+
+// Loads the record of workingRecord.recordNumber. Outcome: slotEmpty and position 0 for a free
+// number (the values keep what they held); otherwise position is the slot and the twenty values
+// are the record's, each exactly its field's width. Returns true when the values were loaded
+// for this number. A missing RECORD.IDX shows the path notice and changes nothing; a missing
+// AIRCRAFT.DAT shows it after position was set. A disk fault changes nothing but clearing
+// slotEmpty, so a record that could not be read is never taken for a free number.
+bool readRecord(Program& p);
+
+// Writes the twenty values at workingRecord.position (each padded or cut to its width). A
+// missing AIRCRAFT.DAT shows the path notice and writes nothing; a position below 1 writes
+// nothing.
+void writeRecord(Program& p);
+
+// Hands out lastPosition + 1: writes it into record 1, then into the slot of recordNumber, and
+// sets workingRecord.position. Returns false, with nothing changed on disk, when RECORD.IDX is
+// missing (path notice), when lastPosition cannot grow (full or damaged notice), when
+// recordNumber is no record number, or when a disk fault abandoned the operation.
+bool allocatePosition(Program& p);
+
+// The notice for a missing data file: text window cleared, a 50 Hz tone of 2 ticks,
+// "Your AIRCRAFT directory PATH is incorrect." centred on row 12, one second.
+void showPathError(Program& p);
+
+// The same kind of notice with another text (used for an add that cannot be done).
+void showDataNotice(Program& p, std::string_view text);
+
+// Notices of allocatePosition.
+inline constexpr std::string_view kFileFullNotice =
+    "The AIRCRAFT data file is full. The record was not added.";
+inline constexpr std::string_view kIndexDamagedNotice =
+    "The AIRCRAFT record index is damaged. The record was not added.";
+
+// Steps without existence tests or trapping, for callers that run several of them as one
+// trapped operation (the installation). They throw DosError on a disk fault.
+namespace recordio {
+struct Binding {
+  enum class Status { kBound, kFull, kDamaged } status = Status::kBound;
+  std::int16_t position = 0;  // the new position when bound
+};
+// Reads lastPosition from RECORD.IDX at `indexPath`; when it can grow, writes lastPosition + 1
+// into record 1 and then into record `recordNumber` and returns it as bound. Writes nothing
+// when lastPosition is 32767 or more (full) or below 1 (damaged).
+Binding bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber);
+// Writes `values` as the record at `position` of the record file at `dataPath`.
+void putRecord(FileSystem& files, const std::string& dataPath, int position,
+               const RecordValues& values);
+}  // namespace recordio
+
+}  // namespace acdir

@@ -1,0 +1,55 @@
+// The record codec: values to the 236 on-disk bytes and back, and the 16-bit integers of the
+// index files.
+#include "data/record_layout.h"
+
+namespace acdir {
+
+static_assert(
+    [] {
+      int end = 0;
+      for (const RecordField& f : recordFields) {
+        if (f.offset != end) return false;
+        end += f.width;
+      }
+      return end == static_cast<int>(kRecordLength);
+    }(),
+    "the record fields must tile the 236-byte record");
+
+std::string fitToWidth(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+AircraftRecord encodeRecord(const RecordValues& values) {
+  AircraftRecord record;
+  for (const RecordField& f : recordFields) {
+    std::string text = fitToWidth(values[static_cast<std::size_t>(f.number - 1)], f.width);
+    for (int i = 0; i < f.width; ++i) {
+      record.bytes[static_cast<std::size_t>(f.offset + i)] =
+          static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
+    }
+  }
+  return record;
+}
+
+RecordValues decodeRecord(const AircraftRecord& record) {
+  RecordValues values;
+  for (const RecordField& f : recordFields) {
+    const auto* start = record.bytes.data() + f.offset;
+    values[static_cast<std::size_t>(f.number - 1)] =
+        std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(f.width));
+  }
+  return values;
+}
+
+std::int16_t decodeInt16(std::span<const std::uint8_t, 2> bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+std::array<std::uint8_t, 2> encodeInt16(std::int16_t value) {
+  auto u = static_cast<std::uint16_t>(value);
+  return {static_cast<std::uint8_t>(u & 0xFF), static_cast<std::uint8_t>(u >> 8)};
+}
+
+}  // namespace acdir
