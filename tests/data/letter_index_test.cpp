@@ -1,0 +1,181 @@
+// Letter index files: the order of the writes when a record is stored, the filing rule for
+// names without a usable first character, corrupt headers and entries, and a disk fault in the
+// letter entry.
+#include "data/letter_index.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/error_trap.h"
+#include "tests/data/data_fixture.h"
+
+namespace acdir {
+namespace {
+
+using testing::DataScenario;
+using testing::FaultRig;
+using testing::int16s;
+using testing::RunEnd;
+
+// Every path under a directory, relative to it.
+std::set<std::string> tree(const std::filesystem::path& root) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    out.insert(std::filesystem::relative(e.path(), root).string());
+  }
+  return out;
+}
+
+TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  FaultRig rig(s);
+  WorkingRecord& w = rig.program.workingRecord;
+  w.values = {};
+  w.values[field::kAircraftName - 1] = "BEECH 18";
+  w.recordNumber = 5;
+  w.isNew = 1;
+  storeNewRecord(rig.program);
+  const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\RECORD.IDX",
+                                             "read 1",
+                                             "write 1",
+                                             "write 5",
+                                             "close",
+                                             "open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
+                                             "write 3",
+                                             "close",
+                                             "open C:\\NV\\AIRCRAFT\\B.IDX",
+                                             "read 1",
+                                             "size",
+                                             "write 1",
+                                             "write 2",
+                                             "close"};
+  EXPECT_EQ(rig.faults.log(), expected);
+  EXPECT_EQ(w.isNew, 0);
+  EXPECT_EQ(w.position, 3);
+  EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));
+  EXPECT_EQ(s.slot(1), 3);
+  EXPECT_EQ(s.slot(5), 3);
+  EXPECT_EQ(s.storedRecord(3).substr(0, 20), testing::padded("BEECH 18", 20));
+
+  // A second B is appended after the first.
+  s.store(6, "BELLANCA");
+  EXPECT_EQ(s.dataFile("B.IDX"), int16s({3, 5, 6}));
+}
+
+TEST(StoreNewRecord, MissingLetterFileIsCreatedWithTheFirstEntryInRecord2) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  std::filesystem::remove(s.hostPath("NV/AIRCRAFT/C.IDX"));
+  s.store(7, "CESSNA 150");
+  EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 7}));
+}
+
+TEST(FilingRule, NamesWithoutAUsableFirstCharacterAreStoredButNotFiled) {
+  struct Case {
+    std::string name;
+    std::string file;  // the letter file that gets the entry; empty for none
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"\\WINDOWS", ""},
+      {".PROFILE", ""},
+      {"..\\..\\X", ""},
+      {":STREAM", ""},
+      {" SKY", ""},
+      {"*", ""},
+      {"?Q", ""},
+      {"/ETC", ""},
+      {"\xFF"
+       "X",
+       ""},
+      {"\x07"
+       "BELL",
+       ""},
+      {"1ST FLIGHT", "1.IDX"},
+      {"#9 RACER", "#.IDX"},
+      {"sky", "S.IDX"},
+      {"~TILDE", "~.IDX"},
+  };
+  for (const Case& c : cases) {
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    const std::set<std::string> before = tree(s.dir.path());
+    const std::string letterS = s.dataFile("S.IDX");
+    s.store(44, c.name);
+    EXPECT_EQ(s.p().workingRecord.isNew, 0) << c.name;
+    std::set<std::string> added;
+    for (const std::string& path : tree(s.dir.path())) {
+      if (!before.contains(path)) added.insert(path);
+    }
+    if (c.file.empty() || c.file == "S.IDX") {
+      EXPECT_TRUE(added.empty()) << c.name;
+    } else {
+      EXPECT_EQ(added, std::set<std::string>{"NV/AIRCRAFT/" + c.file}) << c.name;
+      EXPECT_EQ(s.dataFile(c.file), int16s({2, 44})) << c.name;
+    }
+    EXPECT_EQ(s.dataFile("S.IDX"), c.file == "S.IDX" ? int16s({3, 2, 44}) : letterS) << c.name;
+    // Stored and found by its number.
+    WorkingRecord& w = s.p().workingRecord;
+    w.values = {};
+    w.recordNumber = 44;
+    EXPECT_TRUE(readRecord(s.p())) << c.name;
+    EXPECT_EQ(w.values[0], testing::padded(c.name, 20)) << c.name;
+  }
+}
+
+TEST(LetterIndexHeaders, CorruptHeadersAreReadAsTheRecordsThatAreThere) {
+  struct Case {
+    const char* what;
+    std::string before;
+    int lastEntry;
+    std::string after;  // after appending 9
+  };
+  const Case cases[] = {
+      {"empty file", "", 1, int16s({2, 9})},
+      {"negative header", int16s({-5}), 1, int16s({2, 9})},
+      {"zero header with a stale entry", int16s({0, 4}), 1, int16s({2, 9})},
+      {"header beyond the end", int16s({30000, 4}), 2, int16s({3, 4, 9})},
+      {"largest header", int16s({32767, 4, 5}), 3, int16s({4, 4, 5, 9})},
+      {"stale records after the header", int16s({2, 4, 5, 6}), 2, int16s({3, 4, 9, 6})},
+  };
+  for (const Case& c : cases) {
+    DataScenario s;
+    s.writeDataFile("T.IDX", c.before);
+    {
+      LetterIndex letters(s.files, "C:\\NV\\AIRCRAFT\\T.IDX");
+      EXPECT_EQ(letters.lastEntry(), c.lastEntry) << c.what;
+      EXPECT_TRUE(letters.append(9)) << c.what;
+      letters.close();
+    }
+    EXPECT_EQ(s.dataFile("T.IDX"), c.after) << c.what;
+  }
+}
+
+TEST(LetterIndexDiskFaults, AbandonedEntryLeavesIsNewSetAndClosesTheFile) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  FaultRig rig(s);
+  installErrorTrap(rig.program);
+  WorkingRecord& w = rig.program.workingRecord;
+  w.values = {};
+  w.values[0] = "DOUGLAS DC-3";
+  w.recordNumber = 12;
+  w.isNew = 1;
+  const int descriptors = testing::openDescriptors();
+  // allocatePosition: 5 operations; writeRecord: 3; the letter file: open, read 1, size, write.
+  rig.faults.failOperation(12, ErrorCode::kDiskFull);
+  s.backend.pushKey("N");
+  EXPECT_EQ(s.run([&] { storeNewRecord(rig.program); }), RunEnd::kReturned);
+  EXPECT_EQ(rig.program.error.errorLocation, location::kAddLetterEntry);
+  EXPECT_EQ(w.isNew, 1);
+  EXPECT_EQ(testing::openDescriptors(), descriptors);
+  EXPECT_EQ(s.dataFile("D.IDX"), int16s({1}));
+  EXPECT_EQ(s.slot(12), 3);  // the record itself was stored
+}
+
+}  // namespace
+}  // namespace acdir
