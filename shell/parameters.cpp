@@ -131,6 +131,7 @@ void readParameters(Program& p) {
   p.parameters.foreground = 15;
   p.parameters.background = 0;
   centerText(p.console, 12, kMissingNotice);
+  p.console.flush();  // the notice is on the screen while the file is written
   p.parameters = SuiteParameters{};
   p.devices.files.writeText(kParameterFile, formatParameters(p.parameters));
 }

@@ -116,7 +116,8 @@ TEST(ParameterFile, MissingFileIsCreatedAfterTheNotice) {
   // In the console's own start colours: no colour has been set yet.
   EXPECT_EQ(s.attributeAt(12, 21), attributeOf(7, 0));
   EXPECT_EQ(s.console().foreground(), 7);
-  // No pause.
+  // The notice reached the display while the file was written, with no pause after it.
+  EXPECT_EQ(s.backend.lastFrame().at(12, 21).ch, 'P');
   EXPECT_EQ(s.backend.monotonic(), Clock::Duration::zero());
 }
 
