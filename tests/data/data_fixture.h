@@ -125,6 +125,16 @@ struct FaultRig {
   Program program;
 };
 
+// Whether some presented frame showed `text` on `row` (anywhere on the row).
+inline bool shownInSomeFrame(const HeadlessBackend& backend, int row, const std::string& text) {
+  for (const ScreenImage& frame : backend.frames()) {
+    std::string cells;
+    for (int c = 1; c <= kColumns; ++c) cells += static_cast<char>(frame.at(row, c).ch);
+    if (cells.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Open descriptors of this process, to prove that a failed operation closed its files.
 inline int openDescriptors() {
   int n = 0;

@@ -1,0 +1,264 @@
+// The INSTALL dialogue: the files of a fresh database byte for byte, the screens and the typed
+// path, declining at each question, the overwrite warning and what it deletes, an old record
+// file without A.IDX, drive A with and without a mapping, and disk faults through the real
+// error trap (disk message, " Notice ", Y to start afresh, N to abandon).
+#include "data/install.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "shell/error_trap.h"
+#include "tests/data/data_fixture.h"
+
+namespace acdir {
+namespace {
+
+using testing::DataScenario;
+using testing::FaultRig;
+using testing::int16s;
+using testing::RunEnd;
+using testing::shownInSomeFrame;
+
+const std::string kDiskMessage = "A DISK error has occurred. Probably bad floppy/open drive.";
+const std::string kFloppyText = "Please check your floppy disk for open door or bad floppy.";
+const std::string kIntroFirstRow = "This feature will prepare a NEW AIRCRAFT data base     ";
+
+std::set<std::string> namesIn(const std::filesystem::path& directory) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) {
+    out.insert(e.path().filename().string());
+  }
+  return out;
+}
+
+// The files of a freshly installed database in `s`'s data directory (or `dir`).
+void expectFreshDatabase(const DataScenario& s, const std::string& dir = "NV/AIRCRAFT") {
+  const std::string index = s.readHostFile(dir + "/RECORD.IDX");
+  ASSERT_EQ(index.size(), 19998u);
+  EXPECT_EQ(index.substr(0, 4), int16s({2, 2}));
+  EXPECT_EQ(index.substr(4), std::string(19994, '\0'));
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string name = std::string(1, letter) + ".IDX";
+    EXPECT_EQ(s.readHostFile(dir + "/" + name), letter == 'S' ? int16s({2, 2}) : int16s({1}))
+        << name;
+  }
+  const std::string data = s.readHostFile(dir + "/AIRCRAFT.DAT");
+  ASSERT_EQ(data.size(), 472u);
+  EXPECT_EQ(data.substr(236), testing::sampleRecordBytes());
+}
+
+TEST(Install, FreshDatabaseIsWrittenByteForByte) {
+  DataScenario s;
+  WorkingRecord& w = s.p().workingRecord;
+  w.recordNumber = 77;
+  w.isNew = 1;
+  EXPECT_EQ(s.install("  c:\\nv\\aircraft  "), RunEnd::kReturned);
+  expectFreshDatabase(s);
+  EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")).size(), 28u);
+  EXPECT_EQ(s.p().parameters.aircraftDirectory, "C:\\NV\\AIRCRAFT\\");
+  EXPECT_EQ(w.position, 2);
+  EXPECT_EQ(w.values[field::kAircraftName - 1], "SKYHAWK N1190F");
+  EXPECT_EQ(w.values[field::kModelNumber - 1], "172N");
+  EXPECT_EQ(w.values[field::kAvionics - 1], "");
+  EXPECT_EQ(w.recordNumber, 77);  // the sample is stored without touching these
+  EXPECT_EQ(w.isNew, 1);
+  EXPECT_FALSE(std::filesystem::exists(s.hostPath("NVPARM.OVL")));  // not rewritten
+}
+
+TEST(Install, DialogueScreens) {
+  DataScenario s;
+  s.p().parameters.foreground = 14;
+  s.p().parameters.background = 1;
+  s.backend.pushText("c:\\nv\\aircraft");
+  s.backend.pushKey(keys::kEnter);
+  // The script ends at the Y-N question.
+  EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.text(4, 12, 55), kIntroFirstRow);
+  EXPECT_EQ(s.text(8, 12, 55), "to begin entering your own aircraft data base.         ");
+  EXPECT_EQ(s.text(9, 30, 19), "  C:\\NV\\AIRCRAFT\\  ");
+  EXPECT_EQ(s.text(3, 4, 3), "\xC9\xCD\xCD");  // the window's frame around rows 4 to 9
+  EXPECT_EQ(s.text(10, 76, 1), "\xBC");
+  EXPECT_EQ(s.text(13, 27, 26), "Please input complete path");
+  EXPECT_EQ(s.text(13, 56, 14), "c:\\nv\\aircraft");
+  EXPECT_EQ(s.rowUtf8(15), std::string(23, ' ') + "Ready to install C:\\NV\\AIRCRAFT\\");
+  EXPECT_EQ(s.rowUtf8(17), std::string(25, ' ') + "Do you wish to continue Y-N");
+  EXPECT_EQ(s.attributeAt(13, 27), attributeOf(14, 1));
+  EXPECT_EQ(s.text(12, 15, 50), std::string(50, ' '));
+}
+
+TEST(Install, DecliningTouchesNoFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"Enter on an empty path", {keys::kEnter}},
+      {"Escape at the path", {keys::kEscape}},
+      {"N at the confirmation",
+       {"C", ":", "\\", "N", "V", "\\", "A", "I", "R", "C", "R", "A", "F", "T", keys::kEnter, "x",
+        keys::kF1, "n"}},
+      {"N at the overwrite warning",
+       {"C", ":", "\\", "N", "V", "\\", "A", "I", "R", "C", "R", "A", "F", "T", keys::kEnter, "y",
+        "N"}},
+  };
+  for (const Case& c : cases) {
+    DataScenario s;
+    s.writeDataFile("A.IDX", int16s({1}));
+    s.writeDataFile("AIRCRAFT.DAT", "OLD");
+    for (const std::string& k : c.keys) s.backend.pushKey(k);
+    EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kReturned) << c.what;
+    EXPECT_EQ(s.backend.pendingKeys(), 0u) << c.what;
+    EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")), (std::set<std::string>{"A.IDX", "AIRCRAFT.DAT"}))
+        << c.what;
+    EXPECT_EQ(s.dataFile("AIRCRAFT.DAT"), "OLD") << c.what;
+  }
+}
+
+TEST(Install, OverwriteWarningScreen) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.backend.pushText("C:\\NV\\AIRCRAFT");
+  s.backend.pushKey(keys::kEnter);
+  s.backend.pushKey("Y");
+  EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.text(7, 7, 10), "\xC9[ Notice ");
+  EXPECT_EQ(s.text(8, 21, 37), "You already have some aircraft files.");
+  EXPECT_EQ(s.text(10, 17, 46), "Do you wish to OVERWRITE and DESTROY them? Y-N");
+}
+
+TEST(Install, OverwriteYesReplacesTheDatabase) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.store(3, "PIPER CUB", "1");
+  s.writeDataFile("NOTES.IDX", "not ours");
+  s.writeDataFile("old.dat", "not ours either");
+  s.writeDataFile("KEEP.TXT", "kept");
+  s.writeDataFile("AIRCRAFT.BAK", "kept too");
+  EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"Y"}), RunEnd::kReturned);
+  expectFreshDatabase(s);
+  std::set<std::string> names = namesIn(s.hostPath("NV/AIRCRAFT"));
+  EXPECT_FALSE(names.contains("NOTES.IDX"));
+  EXPECT_FALSE(names.contains("old.dat"));
+  EXPECT_TRUE(names.contains("KEEP.TXT"));
+  EXPECT_TRUE(names.contains("AIRCRAFT.BAK"));
+  EXPECT_EQ(names.size(), 30u);
+}
+
+TEST(Install, WithoutAIdxOldFilesAreWrittenOverInPlace) {
+  DataScenario s;
+  const std::string old = std::string(236, 'a') + std::string(236, 'b') + std::string(236, 'c');
+  s.writeDataFile("AIRCRAFT.DAT", old);
+  s.writeDataFile("B.IDX", int16s({3, 5, 6}));
+  s.writeDataFile("FLEET.IDX", "kept");
+  EXPECT_EQ(s.install(), RunEnd::kReturned);  // no overwrite warning: Y was the last key
+  const std::string data = s.dataFile("AIRCRAFT.DAT");
+  ASSERT_EQ(data.size(), old.size());
+  EXPECT_EQ(data.substr(0, 236), old.substr(0, 236));
+  EXPECT_EQ(data.substr(236, 236), testing::sampleRecordBytes());
+  EXPECT_EQ(data.substr(472), old.substr(472));
+  EXPECT_EQ(s.dataFile("B.IDX"), int16s({1, 5, 6}));  // header 1: the old entries are gone
+  EXPECT_EQ(s.dataFile("FLEET.IDX"), "kept");
+  EXPECT_EQ(s.slot(1), 2);
+}
+
+TEST(Install, DriveAWithAndWithoutAMapping) {
+  {
+    DataScenario s;
+    std::filesystem::create_directories(s.hostPath("dosdevices/a:"));
+    s.backend.recordFrames(true);
+    EXPECT_EQ(s.install("a:"), RunEnd::kReturned);
+    EXPECT_TRUE(shownInSomeFrame(s.backend, 15, "Ready to install A:\\"));
+    EXPECT_EQ(s.p().parameters.aircraftDirectory, "A:\\");
+    expectFreshDatabase(s, "dosdevices/a:");
+    EXPECT_TRUE(std::filesystem::is_empty(s.hostPath("NV/AIRCRAFT")));
+  }
+  {
+    DataScenario s;
+    installErrorTrap(s.p());
+    s.backend.recordFrames(true);
+    EXPECT_EQ(s.install("a:", {"N"}), RunEnd::kReturned);
+    EXPECT_TRUE(shownInSomeFrame(s.backend, 12, kDiskMessage));
+    EXPECT_EQ(s.p().error.errorCode, 71);
+    EXPECT_EQ(s.p().error.errorLocation, location::kInstallDatabase);
+    EXPECT_EQ(s.text(8, 11, 58), kFloppyText);
+    EXPECT_FALSE(std::filesystem::exists(s.hostPath("dosdevices")));
+  }
+}
+
+TEST(Install, MissingDirectoryGoesThroughTheDiskNotice) {
+  // N abandons the installation; nothing is created.
+  {
+    DataScenario s;
+    installErrorTrap(s.p());
+    s.backend.recordFrames(true);
+    EXPECT_EQ(s.install("C:\\NOPE", {"N"}), RunEnd::kReturned);
+    EXPECT_TRUE(shownInSomeFrame(s.backend, 12, kDiskMessage));
+    EXPECT_EQ(s.p().error.errorCode, 76);
+    EXPECT_EQ(s.text(7, 7, 10), "\xC9[ Notice ");
+    EXPECT_EQ(s.text(10, 26, 27), "Do you wish to continue Y-N");
+    EXPECT_FALSE(std::filesystem::exists(s.hostPath("NOPE")));
+  }
+  // Y shows the first screen again; another path then installs there.
+  {
+    DataScenario s;
+    installErrorTrap(s.p());
+    s.backend.pushText("C:\\NOPE");
+    s.backend.pushKeys({keys::kEnter, "Y", "Y"});
+    EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kScriptExhausted);
+    EXPECT_EQ(s.text(4, 12, 55), kIntroFirstRow);
+    EXPECT_EQ(s.text(13, 27, 26), "Please input complete path");
+    EXPECT_EQ(s.install(), RunEnd::kReturned);
+    expectFreshDatabase(s);
+  }
+}
+
+TEST(Install, DiskFaultHalfWayAbandonsAndClosesTheFiles) {
+  DataScenario s;
+  FaultRig rig(s);
+  installErrorTrap(rig.program);
+  rig.faults.failWritesAfterBytes(19998 + 2 * 5);  // the disk fills at letter file F
+  const int descriptors = testing::openDescriptors();
+  s.backend.pushText("C:\\NV\\AIRCRAFT");
+  s.backend.pushKeys({keys::kEnter, "Y", "N"});
+  EXPECT_EQ(s.run([&] { installDatabase(rig.program); }), RunEnd::kReturned);
+  EXPECT_EQ(rig.program.error.errorCode, 61);
+  EXPECT_EQ(testing::openDescriptors(), descriptors);
+  EXPECT_TRUE(s.hasDataFile("E.IDX"));
+  EXPECT_FALSE(s.hasDataFile("G.IDX"));
+  EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
+  EXPECT_EQ(rig.text(8, 11, 58), kFloppyText);
+}
+
+TEST(Install, LongTypedPathIsShownCutInsteadOfFailing) {
+  DataScenario s;
+  const std::string deep = "C:\\NV\\" + std::string(60, 'D');
+  std::filesystem::create_directories(s.hostPath("NV/" + std::string(60, 'D')));
+  s.backend.recordFrames(true);
+  EXPECT_EQ(s.install(deep), RunEnd::kReturned);
+  EXPECT_TRUE(shownInSomeFrame(s.backend, 15, ("Ready to install " + deep + "\\").substr(0, 78)));
+  expectFreshDatabase(s, "NV/" + std::string(60, 'D'));
+}
+
+TEST(DiskRetryNotice, ScreenAndAnswers) {
+  DataScenario s;
+  s.p().parameters.foreground = 14;
+  s.p().parameters.background = 1;
+  s.backend.pushKeys({"x", keys::kF1, "n"});
+  EXPECT_EQ(s.run([&] { diskRetryNotice(s.p()); }), RunEnd::kReturned);
+  EXPECT_EQ(s.text(7, 7, 10), "\xC9[ Notice ");
+  EXPECT_EQ(s.text(8, 11, 58), kFloppyText);
+  EXPECT_EQ(s.text(10, 26, 27), "Do you wish to continue Y-N");
+  EXPECT_EQ(s.attributeAt(8, 11), attributeOf(14, 1));
+  EXPECT_EQ(s.text(11, 5, 2), "\xB0\xB0");  // the shadow, left of the frame
+  EXPECT_EQ(s.attributeAt(11, 5), 0);
+  EXPECT_EQ(s.text(12, 5, 67), std::string(67, '\xB0'));
+
+  s.backend.pushKeys({"y", keys::kEscape});
+  EXPECT_EQ(s.run([&] { diskRetryNotice(s.p()); }), RunEnd::kReturned);
+  EXPECT_EQ(s.text(4, 12, 55), kIntroFirstRow);
+}
+
+}  // namespace
+}  // namespace acdir

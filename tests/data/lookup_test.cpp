@@ -1,0 +1,224 @@
+// Record lookup: the table of typed selections on a fresh database, the match list of three
+// CESSNAs, the pause and Escape during a scan, and entries that must not count as matches.
+#include "data/lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "tests/data/data_fixture.h"
+
+namespace acdir {
+namespace {
+
+using testing::DataScenario;
+using testing::FaultRig;
+using testing::int16s;
+using testing::padded;
+using testing::RunEnd;
+
+// Whether any presented frame showed " NO MATCHES " blinking at row 25, column 34.
+bool noMatchesWasShown(const HeadlessBackend& backend, int foreground = 15) {
+  for (const ScreenImage& frame : backend.frames()) {
+    std::string text;
+    for (int c = 34; c < 46; ++c) text += static_cast<char>(frame.at(25, c).ch);
+    if (text == " NO MATCHES " && frame.at(25, 34).attribute == attributeOf(foreground + 16, 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
+  struct Case {
+    std::string typed;
+    int recordNumber;  // afterwards
+    bool failed;
+    bool noMatches;
+    std::vector<std::string> opened;  // letter or data files opened, in order
+  };
+  const std::string idx = "open C:\\NV\\AIRCRAFT\\RECORD.IDX";
+  const std::string dat = "open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT";
+  const std::string s = "open C:\\NV\\AIRCRAFT\\S.IDX";
+  const std::string z = "open C:\\NV\\AIRCRAFT\\Z.IDX";
+  const Case cases[] = {
+      {"SKY", 2, false, false, {s, idx, dat, idx, dat}},
+      {"sky", 2, false, false, {s, idx, dat, idx, dat}},
+      {"SKYHAWK N1190F ", 2, false, false, {s, idx, dat, idx, dat}},
+      {"SKYHAWK N1190F      X", 2, false, false, {s, idx, dat, idx, dat}},  // 21 characters
+      {"SKYHAWK N1190FX", 0, false, true, {s, idx, dat}},
+      {"2", 2, false, false, {idx, dat}},
+      {"0002", 2, false, false, {idx, dat}},
+      {"00021", 2, false, false, {idx, dat}},
+      {"3", 3, false, false, {idx}},  // a free number: slotEmpty tells the caller
+      {"2A", 99, true, false, {}},
+      {"1", 99, true, false, {}},
+      {"0", 99, true, false, {}},
+      {"#5", 99, true, false, {}},
+      {" SKY", 99, true, false, {}},
+      {"ZULU", 0, false, true, {z}},
+      {"zulu", 0, false, true, {z}},
+  };
+  for (const Case& c : cases) {
+    DataScenario t;
+    ASSERT_EQ(t.install(), RunEnd::kReturned);
+    FaultRig rig(t);
+    Program& p = rig.program;
+    t.backend.recordFrames(true);
+    p.workingRecord.recordNumber = 99;  // to see whether a failed lookup leaves it
+    p.lineEntry.typedText = c.typed;
+    EXPECT_EQ(t.run([&] { lookupSelection(p); }), RunEnd::kReturned) << c.typed;
+    EXPECT_EQ(p.workingRecord.recordNumber, c.recordNumber) << c.typed;
+    EXPECT_EQ(p.workingRecord.lookupFailed, c.failed) << c.typed;
+    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches) << c.typed;
+    std::vector<std::string> opened;
+    for (const std::string& line : rig.faults.log()) {
+      if (line.starts_with("open ")) opened.push_back(line);
+    }
+    EXPECT_EQ(opened, c.opened) << c.typed;
+    if (c.recordNumber == 2) {
+      EXPECT_EQ(p.workingRecord.values[0], "SKYHAWK N1190F      ") << c.typed;
+    }
+    if (c.typed == "3") {
+      EXPECT_TRUE(p.workingRecord.slotEmpty);
+    }
+    EXPECT_FALSE(p.matchListShown) << c.typed;
+    EXPECT_EQ(p.console.windowTop(), 1) << c.typed;
+    EXPECT_EQ(p.console.windowBottom(), 24) << c.typed;
+  }
+}
+
+struct CessnaLookup : ::testing::Test {
+  DataScenario s;
+  Program& p = s.p();
+  void SetUp() override {
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    s.store(3, "CESSNA 150", "1", "TRAINER, NO AUTOPILOT");
+    s.store(4, "CESSNA 152", "1");
+    s.store(1234, "CESSNA 172", "1", "IFR CERTIFIED");
+    s.store(5, "CITABRIA 7ECA", "1");
+    p.workingRecord.recordNumber = 0;
+    s.console().setColors(15, 0);
+    for (int r = 1; r <= 25; ++r) s.console().writeAt(std::string(80, '.'), r, 1, 7);
+    s.backend.recordFrames(true);
+  }
+  RunEnd lookup(const std::string& typed) {
+    p.lineEntry.typedText = typed;
+    return s.run([&] { lookupSelection(p); });
+  }
+};
+
+TEST_F(CessnaLookup, ThreeMatchesAreListedAndNoneIsChosen) {
+  EXPECT_EQ(lookup("cessna"), RunEnd::kReturned);
+  EXPECT_EQ(p.workingRecord.recordNumber, 0);
+  EXPECT_TRUE(p.matchListShown);
+  EXPECT_FALSE(noMatchesWasShown(s.backend));
+  EXPECT_EQ(s.text(17, 1, 58), "RECORD # AIRCRAFT              ALTITUDE              PHONE");
+  EXPECT_EQ(s.text(17, 59, 21), std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(s.text(17, 80, 1), " ");
+  EXPECT_EQ(s.rowUtf8(18), "    3  CESSNA 150           1");
+  EXPECT_EQ(s.rowUtf8(19), "TRAINER, NO AUTOPILOT");
+  EXPECT_EQ(s.rowUtf8(20), "    4  CESSNA 152           1");
+  EXPECT_EQ(s.rowUtf8(21), "");
+  EXPECT_EQ(s.rowUtf8(22), " 1234  CESSNA 172           1");
+  EXPECT_EQ(s.rowUtf8(23), "IFR CERTIFIED");
+  EXPECT_EQ(s.rowUtf8(24), "");
+  EXPECT_EQ(s.rowUtf8(25), "");
+  EXPECT_EQ(s.text(16, 1, 80), std::string(80, '.'));  // above the list, nothing touched
+  EXPECT_EQ(p.console.windowTop(), 1);
+  EXPECT_EQ(p.console.windowBottom(), 24);
+
+  // A second lookup with the list open keeps the header row and lists afresh.
+  s.store(6, "CESSNA 180", "1");
+  s.store(7, "CESSNA 182", "1");
+  EXPECT_EQ(lookup("CESSNA 18"), RunEnd::kReturned);
+  EXPECT_EQ(s.rowUtf8(18), "    6  CESSNA 180           1");
+  EXPECT_EQ(s.rowUtf8(20), "    7  CESSNA 182           1");
+  EXPECT_EQ(s.rowUtf8(22), "");
+}
+
+TEST_F(CessnaLookup, OneMatchIsLoadedAfterTheFixedPause) {
+  const auto start = s.backend.monotonic();
+  EXPECT_EQ(lookup("CESSNA 17"), RunEnd::kReturned);
+  EXPECT_EQ(p.workingRecord.recordNumber, 1234);
+  EXPECT_EQ(p.workingRecord.values[field::kUserNotes - 1], padded("IFR CERTIFIED", 50));
+  EXPECT_FALSE(p.matchListShown);
+  EXPECT_EQ(s.text(25, 1, 80), std::string(80, ' '));
+  // About a second: 18 clock ticks.
+  EXPECT_NEAR(std::chrono::duration<double>(s.backend.monotonic() - start).count(), 18 / 18.2,
+              0.05);
+}
+
+TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int recordNumber;
+    bool noMatches;
+    bool list;
+  };
+  const Case cases[] = {
+      {"Escape before any match", {" ", keys::kEscape}, 0, true, false},
+      {"any other key resumes", {" ", "x"}, 0, false, true},
+      {"extended key resumes", {"x", keys::kUp}, 0, false, true},
+      {"Escape after one match loads it", {" ", "x", "q", keys::kEscape}, 3, false, false},
+      {"Escape after two matches chooses none",
+       {" ", "x", " ", "x", " ", keys::kEscape},
+       0,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    DataScenario t;
+    ASSERT_EQ(t.install(), RunEnd::kReturned);
+    t.store(3, "CESSNA 150", "1");
+    t.store(4, "CESSNA 152", "1");
+    t.store(8, "CESSNA 172", "1");
+    t.backend.recordFrames(true);
+    for (const std::string& k : c.keys) t.backend.pushKey(k);
+    t.p().lineEntry.typedText = "CESSNA";
+    EXPECT_EQ(t.run([&] { lookupSelection(t.p()); }), RunEnd::kReturned) << c.what;
+    EXPECT_EQ(t.backend.pendingKeys(), 0u) << c.what;
+    EXPECT_EQ(t.p().workingRecord.recordNumber, c.recordNumber) << c.what;
+    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches) << c.what;
+    EXPECT_EQ(t.p().matchListShown, c.list) << c.what;
+  }
+}
+
+TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
+  // C.IDX: 3 4 1234 5, then entries naming no record, a freed slot and a negative number.
+  s.writeDataFile("C.IDX", int16s({10, 3, 0, 1, 10000, -7, 9, 4, 1234, 5}));
+  std::string index = s.dataFile("RECORD.IDX");
+  index.replace(2 * 3, 2, int16s({0}));  // record number 4 freed by hand
+  s.writeDataFile("RECORD.IDX", index);
+  EXPECT_EQ(lookup("CESSNA"), RunEnd::kReturned);
+  EXPECT_EQ(s.rowUtf8(18), "    3  CESSNA 150           1");
+  EXPECT_EQ(s.rowUtf8(20), " 1234  CESSNA 172           1");
+  EXPECT_EQ(s.rowUtf8(22), "");
+  EXPECT_EQ(p.workingRecord.recordNumber, 0);
+
+  // A header far beyond the end of the file reads only what is there.
+  s.writeDataFile("C.IDX", int16s({32767, 1234}));
+  EXPECT_EQ(lookup("CESSNA"), RunEnd::kReturned);
+  EXPECT_EQ(p.workingRecord.recordNumber, 1234);
+  s.writeDataFile("C.IDX", int16s({-300, 1234}));
+  EXPECT_EQ(lookup("CESSNA"), RunEnd::kReturned);
+  EXPECT_EQ(p.workingRecord.recordNumber, 0);
+  EXPECT_TRUE(noMatchesWasShown(s.backend));
+}
+
+TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  std::filesystem::remove(s.hostPath("NV/AIRCRAFT/Q.IDX"));
+  s.backend.recordFrames(true);
+  s.p().lineEntry.typedText = "QUICKIE";
+  EXPECT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+  EXPECT_TRUE(noMatchesWasShown(s.backend));
+  EXPECT_EQ(s.dataFile("Q.IDX"), "");
+}
+
+}  // namespace
+}  // namespace acdir
