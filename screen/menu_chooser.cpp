@@ -37,7 +37,10 @@ class SecondTicker {
     bool changed = !lastTime_.empty() && shownTime != lastTime_;
     lastTime_ = shownTime;
     if (synced_ && ((!changed && now >= deadline_) || now - syncedAt_ >= kResync)) {
+      // Step again until a change is seen in short steps: the new anchor is then at most one
+      // step late, however long the menu has waited.
       synced_ = false;
+      return kSyncStep;
     }
     if (!synced_ && changed) {
       synced_ = true;

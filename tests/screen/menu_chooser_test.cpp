@@ -183,6 +183,15 @@ TEST(MenuChooser, ClockTicksWhileWaitingWithoutSpinning) {
   EXPECT_LT(s.backend.frames().size(), 200u);
 }
 
+TEST(MenuChooser, ClockStaysOnTheSecondThroughALongWait) {
+  Scenario s;
+  setItems(s.p(), kMainItems);
+  s.backend.pushDelay(std::chrono::minutes(450) + milliseconds(300));
+  s.backend.pushKey("1");
+  EXPECT_EQ(choose(s), RunEnd::kReturned);
+  EXPECT_EQ(s.text(1, 4, 11), " 6:00:00PM ");
+}
+
 TEST(ShowClock, TwelveHourForm) {
   struct Case {
     LocalDateTime at;
