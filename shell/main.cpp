@@ -1,0 +1,49 @@
+// The acdir executable: takes the terminal, builds the host devices over the current
+// directory, runs the program and gives the terminal back with the program's exit status.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/devices.h"
+#include "platform/exec_launcher.h"
+#include "platform/host_file_system.h"
+#include "platform/lpt_printer.h"
+#include "platform/terminal_session.h"
+#include "shell/program_state.h"
+#include "shell/start_program.h"
+
+int main() {
+  using namespace acdir;
+  std::unique_ptr<TerminalSession> session;
+  try {
+    session = TerminalSession::open();
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "acdir: %s\n", e.what());
+    return 1;
+  }
+
+  const std::filesystem::path here = std::filesystem::current_path();
+  HostFileSystem files(here);
+  HostPrinterPort printer(here);
+  ExecLauncher launcher;
+  Devices devices{session->display(),
+                  session->keyboard(),
+                  session->clock(),
+                  session->speaker(),
+                  printer,
+                  files,
+                  launcher};
+
+  int status = 0;
+  {
+    Program program(devices);
+    try {
+      startProgram(program);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+  }
+  session->close();
+  return status;
+}
