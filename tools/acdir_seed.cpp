@@ -2,8 +2,8 @@
 // parameter file NVPARM.OVL there, installs a database in its aircraft data directory through
 // the real INSTALL dialogue (run on the headless console with the answers typed in), and adds a
 // few dozen aircraft with storeNewRecord, as the record screen's ADD would. A directory that
-// already holds a database (A.IDX) keeps its data; aircraft whose record numbers are in use are
-// left alone, so running it again changes nothing.
+// already holds a database (A.IDX) is left exactly as it is, so running it again changes
+// nothing and never brings back an aircraft the user deleted.
 //
 // The aircraft data directory itself must exist (INSTALL never creates directories).
 #include <cstdio>
@@ -808,17 +808,18 @@ int seed(const std::filesystem::path& directory) {
   readParameters(p);
 
   const std::string dataDirectory = p.parameters.aircraftDirectory;
-  if (!p.console.fileExists(dataDirectory + "A.IDX")) {
-    backend.pushText(dataDirectory);
-    backend.pushKey(keys::kEnter);
-    backend.pushKey("Y");
-    installDatabase(p);
-    if (!p.console.fileExists(dataFilePath(p, kRecordIndexFile))) {
-      std::fprintf(stderr, "acdir-seed: the installation into %s did not complete\n",
-                   dataDirectory.c_str());
-      return 1;
-    }
-    std::printf("acdir-seed: installed a database in %s\n", dataDirectory.c_str());
+  if (p.console.fileExists(dataDirectory + "A.IDX")) {
+    std::printf("acdir-seed: %s already holds a database; kept as it is\n", dataDirectory.c_str());
+    return 0;
+  }
+  backend.pushText(dataDirectory);
+  backend.pushKey(keys::kEnter);
+  backend.pushKey("Y");
+  installDatabase(p);
+  if (!p.console.fileExists(dataFilePath(p, kRecordIndexFile))) {
+    std::fprintf(stderr, "acdir-seed: the installation into %s did not complete\n",
+                 dataDirectory.c_str());
+    return 1;
   }
 
   int added = 0;
@@ -826,7 +827,10 @@ int seed(const std::filesystem::path& directory) {
   for (const SeedAircraft& aircraft : kFleet) {
     w.recordNumber = static_cast<std::int16_t>(aircraft.recordNumber);
     readRecord(p);
-    if (!w.slotEmpty) continue;  // in use: the user's data wins
+    if (!w.slotEmpty) {
+      std::fprintf(stderr, "acdir-seed: record %d is already in use\n", aircraft.recordNumber);
+      return 1;
+    }
     for (std::size_t i = 0; i < w.values.size(); ++i) {
       w.values[i] = storedForm(aircraft.values[i]);
       if (w.values[i].size() > static_cast<std::size_t>(recordFields[i].width)) {
@@ -843,7 +847,8 @@ int seed(const std::filesystem::path& directory) {
     }
     ++added;
   }
-  std::printf("acdir-seed: %d aircraft added\n", added);
+  std::printf("acdir-seed: installed a database in %s with %d aircraft besides the sample\n",
+              dataDirectory.c_str(), added);
   return 0;
 }
 

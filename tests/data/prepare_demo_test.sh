@@ -1,0 +1,38 @@
+#!/bin/sh
+# tools/prepare-demo.sh: a new demo directory gets the default parameter line, an installed
+# database with the sample and the seeded aircraft, and the NV.EXE stand-in; running it again
+# over a demo the user has changed leaves every file as it is.
+#
+# Usage: prepare_demo_test.sh SOURCE_DIR BUILD_DIR
+set -eu
+src=$1
+build=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/acdir-demo-XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+fail() { echo "FAIL: $1"; exit 1; }
+demo="$work/demo"
+
+sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+printf '"C:\\NV\\","C:\\NV\\FPN\\","C:\\NV\\AIRPORT\\","C:\\NV\\AIRCRAFT\\","Pilot Name",15,0,"(555) 555-5555"\r\n' \
+  > "$work/expected.ovl"
+cmp -s "$work/expected.ovl" "$demo/NVPARM.OVL" || fail "NVPARM.OVL is not the default line"
+[ "$(ls "$demo/NV/AIRCRAFT" | wc -l | tr -d ' ')" = 28 ] || fail "28 database files expected"
+[ -x "$demo/NV/NV.EXE" ] || fail "NV/NV.EXE is not an executable stand-in"
+# lastPosition: the sample at 2 and 36 more records after it.
+[ "$(od -An -td2 -N2 "$demo/NV/AIRCRAFT/RECORD.IDX" | tr -d ' ')" = 38 ] || fail "lastPosition"
+[ "$(wc -c < "$demo/NV/AIRCRAFT/AIRCRAFT.DAT" | tr -d ' ')" = $((38 * 236)) ] \
+  || fail "AIRCRAFT.DAT size"
+# The sample and the seven seeded S names are filed under S; a CESSNA stands at position 3.
+[ "$(od -An -td2 -N4 "$demo/NV/AIRCRAFT/S.IDX" | tr -s ' ')" = " 9 2" ] || fail "S.IDX"
+dd if="$demo/NV/AIRCRAFT/AIRCRAFT.DAT" bs=236 skip=2 count=1 2>/dev/null | grep -q '^CESSNA 150' \
+  || fail "the first seeded aircraft at position 3"
+
+# The user's changes survive a second run.
+sed 's/,15,0,/,14,1,/' "$work/expected.ovl" > "$demo/NVPARM.OVL"
+printf 'X' | dd of="$demo/NV/AIRCRAFT/AIRCRAFT.DAT" bs=1 seek=500 conv=notrunc 2>/dev/null
+rm "$demo/NV/AIRCRAFT/Q.IDX"
+before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
+sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
+[ "$before" = "$after" ] || fail "a second run changed the demo"
+echo "prepare-demo: all checks passed"
