@@ -179,8 +179,16 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
   }
   use_env(TRUE);
   use_tioctl(TRUE);
+  // A description that cannot be loaded is found out with setupterm first: a failed newterm
+  // would leave memory behind inside ncurses.
   const char* term = std::getenv("TERM");
-  if (term != nullptr && *term != '\0') screen_ = newterm(term, out_, in_);
+  if (term != nullptr && *term != '\0') {
+    int error = 0;
+    if (setupterm(term, ttyFd, &error) == OK) {
+      del_curterm(cur_term);
+      screen_ = newterm(term, out_, in_);
+    }
+  }
   if (screen_ == nullptr) screen_ = newterm("xterm-256color", out_, in_);
   if (screen_ == nullptr) {
     std::fclose(out_);

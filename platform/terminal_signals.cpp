@@ -49,7 +49,7 @@ void writeAll(int fd, const char* data, std::size_t length) {
 
 void setResetBytes(std::string_view bytes) {
   gResetLength = bytes.size() < kResetCapacity ? bytes.size() : kResetCapacity;
-  std::memcpy(gReset, bytes.data(), gResetLength);
+  if (gResetLength > 0) std::memcpy(gReset, bytes.data(), gResetLength);
 }
 
 // Async-signal-safe: the reset sequences, then the user's modes.

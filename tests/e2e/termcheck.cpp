@@ -15,11 +15,13 @@
 // "RESUMED <line>" on row 23; "!" crashes with an invalid memory access.
 //
 // Option: --pid-file FILE writes the process id to FILE once the screen is drawn.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/display.h"
@@ -64,7 +66,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--pid-file") == 0 && i + 1 < argc) pidFile = argv[++i];
   }
-  std::unique_ptr<acdir::TerminalSession> session = acdir::TerminalSession::open();
+  std::unique_ptr<acdir::TerminalSession> session;
+  try {
+    session = acdir::TerminalSession::open();
+  } catch (const std::runtime_error& e) {
+    std::cerr << "acdir-termcheck: " << e.what() << "\n";
+    return 2;
+  }
   acdir::ScreenImage image = testScreen();
   session->display().present(image);
   if (!pidFile.empty()) {
@@ -79,9 +87,9 @@ int main(int argc, char** argv) {
     if (key.empty()) continue;
     if (key == "q") break;
     if (key == "!") {
-      // A real crash: an invalid memory access, not a signal sent from outside.
-      volatile int* nowhere = nullptr;
-      *nowhere = 1;
+      // A real crash: a write to a page that allows no access, not a signal sent from outside.
+      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile int*>(page) = 1;
     }
     if (key == "z") {
       session->display().suspend();

@@ -21,6 +21,8 @@ VtermHarness::Options termcheck(std::string term, std::string lang = "C.UTF-8") 
   options.argv = {ACDIR_TERMCHECK_PATH};
   options.term = std::move(term);
   options.lang = std::move(lang);
+  // In the sanitizer build, let the program's own handlers see faults before the report.
+  options.extraEnvironment = {"ASAN_OPTIONS=allow_user_segv_handler=1"};
   return options;
 }
 
@@ -299,13 +301,18 @@ TEST_P(TermcheckSignals, FatalSignalRestoresTheTerminal) {
   vt.signal(sig);
   const std::optional<int> status = vt.waitExit();
   ASSERT_TRUE(status.has_value()) << "termcheck did not end on signal " << sig;
+  EXPECT_TRUE(vt.modesRestored());
+  EXPECT_TRUE(vt.cursorVisible());
+  EXPECT_EQ(vt.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  if (vt.transcript().find("Sanitizer") != std::string::npos) {
+    // The sanitizer build: the signal went on to the sanitizer, which reported and failed.
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "status " << *status;
+    return;
+  }
   EXPECT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
   if (WIFSIGNALED(*status)) {
     EXPECT_EQ(WTERMSIG(*status), sig);
   }
-  EXPECT_TRUE(vt.modesRestored());
-  EXPECT_TRUE(vt.cursorVisible());
-  EXPECT_EQ(vt.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
   EXPECT_EQ(vt.row(20), "termcheck ready") << "the screen stays";
 }
 

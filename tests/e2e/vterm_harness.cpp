@@ -36,6 +36,11 @@ std::vector<std::string> environmentFor(const VtermHarness::Options& options) {
         name == "LINES" || name == "COLUMNS" || name == "TMUX" || name == "STY") {
       continue;
     }
+    bool overridden = false;
+    for (const std::string& extra : options.extraEnvironment) {
+      overridden = overridden || std::string_view(extra).substr(0, extra.find('=')) == name;
+    }
+    if (overridden) continue;
     env.emplace_back(entry);
   }
   env.push_back("TERM=" + options.term);

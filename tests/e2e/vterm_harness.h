@@ -40,7 +40,7 @@ class VtermHarness {
     std::string lang = "C.UTF-8";  // LANG for the program; LC_ALL and LC_CTYPE are removed
     int rows = 25;
     int columns = 80;
-    std::vector<std::string> extraEnvironment;  // "NAME=value"
+    std::vector<std::string> extraEnvironment;  // "NAME=value", replacing an inherited NAME
     std::string workingDirectory;               // empty: the current one
   };
 
