@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,31 @@ TEST(TermcheckTest, KeysFromLibvtermKeyboard) {
   ASSERT_TRUE(vt.waitForRow(24, "KEY " + std::to_string(++n) + " 3", 3s)) << vt.row(24);
   vt.sendChar(U'é');
   ASSERT_TRUE(vt.waitForRow(24, "KEY " + std::to_string(++n) + " 130", 3s)) << vt.row(24);
+  quitAndCheckRestored(vt);
+}
+
+// The processor time a process has used, in clock ticks (user and system).
+long cpuTicks(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // Fields after the command name: state, ppid, pgrp, session, tty, tpgid, flags, minflt,
+  // cminflt, majflt, cmajflt, utime, stime.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
+TEST(TermcheckTest, WaitingForAKeyUsesNoProcessorTime) {
+  VtermHarness vt(termcheck("xterm-256color"));
+  waitReady(vt);
+  const long before = cpuTicks(vt.pid());
+  vt.pump(600ms);
+  EXPECT_LE(cpuTicks(vt.pid()) - before, 2) << "the key wait must block, not spin";
   quitAndCheckRestored(vt);
 }
 
