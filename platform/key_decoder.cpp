@@ -431,9 +431,11 @@ Step decodeSs3(std::string_view b, std::size_t start, bool alt, bool atEnd) {
   return done(consumed, letterKey(final, m));
 }
 
-// A character of more than one byte in UTF-8, starting at b[0].
-Step decodeUtf8(std::string_view b, bool atEnd) {
+// A character of more than one byte in UTF-8, starting at b[0]. With `latin1Fallback`, a byte
+// that does not begin a valid UTF-8 character is taken as an ISO 8859-1 character.
+Step decodeUtf8(std::string_view b, bool atEnd, bool latin1Fallback) {
   const auto lead = static_cast<unsigned char>(b[0]);
+  const std::string latin1 = latin1Fallback ? typedCharacter(lead) : std::string();
   std::size_t length = 0;
   char32_t cp = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -446,12 +448,17 @@ Step decodeUtf8(std::string_view b, bool atEnd) {
     length = 4;
     cp = lead & 0x07;
   } else {
-    return done(1);  // not a lead byte
+    return done(1, latin1);  // not a lead byte
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (i >= b.size()) return atEnd ? done(b.size()) : needMore();
+    if (i >= b.size()) {
+      if (!atEnd) return needMore();
+      return latin1Fallback ? done(1, latin1) : done(b.size());
+    }
     const auto c = static_cast<unsigned char>(b[i]);
-    if ((c & 0xC0) != 0x80) return done(i);  // cut short: drop the fragment
+    if ((c & 0xC0) != 0x80) {
+      return latin1Fallback ? done(1, latin1) : done(i);  // cut short: drop the fragment
+    }
     cp = (cp << 6) | (c & 0x3F);
   }
   return done(length, typedCharacter(cp));
@@ -462,8 +469,7 @@ Step decodeOne(std::string_view b, bool utf8, bool atEnd) {
   const auto b0 = static_cast<unsigned char>(b[0]);
   if (b0 != static_cast<unsigned char>(kEsc)) {
     if (b0 < 0x80) return done(1, plainByte(b0));
-    if (utf8) return decodeUtf8(b, atEnd);
-    return done(1, typedCharacter(b0));
+    return decodeUtf8(b, atEnd, !utf8);
   }
   if (b.size() == 1) return atEnd ? done(1, keys::kEscape) : needMore();
   const char b1 = b[1];

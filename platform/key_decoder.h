@@ -24,7 +24,8 @@ class KeyDecoder {
   // Silence after which an unfinished sequence or character is dropped.
   static constexpr std::chrono::milliseconds kSequenceHold{100};
 
-  // `utf8`: typed characters above 127 arrive as UTF-8 (otherwise one byte each, ISO 8859-1).
+  // `utf8`: typed characters above 127 arrive as UTF-8. Otherwise valid UTF-8 is still taken
+  // as such (terminals send it even under the C locale) and other bytes as ISO 8859-1.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
   // Decodes `bytes` and returns the keys they complete, in order. Bytes that may begin a longer

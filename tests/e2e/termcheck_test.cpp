@@ -401,6 +401,18 @@ TEST(TermcheckTest, SmallTerminalShowsANoticeUntilEnlarged) {
   quitAndCheckRestored(vt);
 }
 
+TEST(TermcheckTest, StartingInASmallTerminalWaitsForItToGrow) {
+  VtermHarness::Options options = termcheck("tmux-256color");
+  options.rows = 24;
+  VtermHarness vt(options);
+  ASSERT_TRUE(vt.waitForText("Please enlarge the terminal to 80 x 25 (now 80 x 24)"))
+      << vt.screenText();
+  vt.resize(30, 100);
+  ASSERT_TRUE(vt.waitForRow(20, "termcheck ready")) << vt.screenText();
+  EXPECT_EQ(vt.cell(7, 10).text, "╔");
+  quitAndCheckRestored(vt);
+}
+
 TEST(TermcheckTest, SuspendGivesACookedTerminalAndResumeTakesItBack) {
   VtermHarness vt(termcheck("xterm-256color"));
   waitReady(vt);

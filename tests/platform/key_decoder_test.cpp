@@ -222,9 +222,15 @@ TEST(KeyDecoderTest, LongPasteOfPlainTextComesThroughWhole) {
   EXPECT_EQ(decoder.feed(text).size(), text.size());
 }
 
-TEST(KeyDecoderTest, Latin1TerminalSendsOneByteCharacters) {
-  EXPECT_EQ(show(decodeAll("\xe9", false)), show({"\x82"}));  // e acute
-  EXPECT_EQ(show(decodeAll("\xa4", false)), show({}));        // currency sign: not in the code page
+TEST(KeyDecoderTest, WithoutUtf8LocaleLatin1AndUtf8BothWork) {
+  EXPECT_EQ(show(decodeAll("\xe9", false)), show({"\x82"}));  // e acute in ISO 8859-1
+  EXPECT_EQ(show(decodeAll("\xe9"
+                           "a",
+                           false)),
+            show({"\x82", "a"}));
+  EXPECT_EQ(show(decodeAll("\xfc\xe9", false)), show({"\x81", "\x82"}));
+  EXPECT_EQ(show(decodeAll("\xa4", false)), show({}));  // currency sign: not in the code page
+  EXPECT_EQ(show(decodeAll("\xc3\xa9", false)), show({"\x82"}));  // UTF-8 under the C locale
 }
 
 }  // namespace
