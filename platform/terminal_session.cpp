@@ -92,7 +92,12 @@ std::unique_ptr<TerminalSession> TerminalSession::open() {
     throw std::runtime_error(std::string("not a terminal: ") + std::strerror(error));
   }
   // The handlers go in before ncurses starts, so that ncurses leaves the signals to them.
-  TerminalSignals::install(fd, userModes, {});
+  try {
+    TerminalSignals::install(fd, userModes, {});
+  } catch (const std::runtime_error&) {
+    ::close(fd);
+    throw;
+  }
   OpenGuard guard(fd);
   auto impl = std::make_unique<Impl>(fd);
   impl->activate();
