@@ -6,30 +6,8 @@
 #
 # Usage: tmux_install.sh PATH_TO_ACDIR. Exits 0 when every check passes; prints the screen of a
 # failed check; exits 77 (skipped) without tmux.
-set -eu
-export LC_ALL=C.UTF-8
-
-ACDIR=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/acdir-install-XXXXXX")
-SOCKET="$WORK/tmux.sock"
 SESSION=install
-t() { tmux -S "$SOCKET" "$@"; }
-cleanup() { t kill-server 2>/dev/null || true; rm -rf "$WORK"; }
-trap cleanup EXIT INT TERM
-
-screen() { t capture-pane -p -t "$SESSION"; }
-fail() { echo "FAIL: $1"; echo "---- screen ----"; screen; echo "----------------"; exit 1; }
-wait_for() {
-  tries=$(( ${2:-5} * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "timed out waiting for: $1"
-}
+. "$(dirname "$0")/tmux_lib.sh"
 keys() { t send-keys -t "$SESSION" "$@"; }
 text() { t send-keys -t "$SESSION" -l "$1"; }
 
