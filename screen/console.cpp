@@ -209,13 +209,14 @@ void Console::scrollWindow() {
 // --- Direct writes ---
 
 void Console::writeAt(std::string_view text, int row, int column, std::uint8_t attribute) {
+  // Cells run on from column 80 to column 1 of the next row, so a start beyond column 80 is
+  // the same as one on a later row; nothing is written before (1, 1) or after (25, 80).
+  if (row < 1 || column < 1) return;
+  constexpr long kCells = static_cast<long>(kRows) * kColumns;
+  long index = (static_cast<long>(row) - 1) * kColumns + (column - 1);
   for (char c : text) {
-    if (row < 1 || row > kRows || column < 1) break;
-    image_.at(row, column) = Cell{static_cast<std::uint8_t>(c), attribute};
-    if (++column > kColumns) {
-      column = 1;
-      ++row;
-    }
+    if (index >= kCells) break;
+    image_.cells[static_cast<std::size_t>(index++)] = Cell{static_cast<std::uint8_t>(c), attribute};
   }
   touched();
 }

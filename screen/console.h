@@ -53,6 +53,7 @@ class Console {
   std::uint8_t attributeAt(int row, int column) const;
 
   // --- Direct writes: no cursor move, no scroll, every byte shown as its glyph ---
+  // Text passing column 80 goes on at column 1 of the next row; cells past (25, 80) are dropped.
   void writeAt(std::string_view text, int row, int column, std::uint8_t attribute);
   void paintAttribute(int top, int left, int bottom, int right, std::uint8_t attribute);
   // Fills all 2000 cells with blanks in eight paced passes (about half a second).

@@ -71,7 +71,7 @@ TEST_F(ConsoleTest, ScrollingStaysInsideTheWindow) {
   con.setTextWindow(7, 18);
   con.locate(18, 1);
   con.print("END", true);
-  EXPECT_EQ(s.text(7, 1, 3), "...");    // row 7 ("TOP") was scrolled away
+  EXPECT_EQ(s.text(7, 1, 3), "...");     // row 7 ("TOP") was scrolled away
   EXPECT_EQ(s.text(17, 1, 5), "ENDT.");  // END was written over LAST, then scrolled up
   EXPECT_EQ(s.row(18), std::string(80, ' '));
   EXPECT_EQ(s.attributeAt(18, 1), attributeOf(14, 1));
@@ -131,6 +131,10 @@ TEST_F(ConsoleTest, NumbersBeepAndItems) {
   con.spaces(3);
   con.print("V");
   EXPECT_EQ(s.text(3, 7, 1), "V");
+  con.locate(5, 75);
+  con.spaces(10);  // blanks run on past column 80; the item is not moved down first
+  con.print("W");
+  EXPECT_EQ(s.text(6, 5, 1), "W");
   con.locate(4, 1);
   con.printUsing("##  \\ \\", {5.0, std::string("ABCDE")});
   EXPECT_EQ(s.text(4, 1, 8), " 5  ABC ");
@@ -160,6 +164,13 @@ TEST_F(ConsoleTest, DirectWritesDoNotMoveTheCursor) {
   EXPECT_EQ(s.attributeAt(3, 80), 0x70);
   EXPECT_EQ(s.attributeAt(4, 1), 0x1E);
   EXPECT_EQ(s.text(3, 79, 2), "AB");
+  // Past the last cell nothing is written (the cursor is not overwritten either); a start
+  // beyond column 80 runs on into the next row.
+  con.writeAt("XYZ", 25, 79, 7);
+  con.writeAt("Q", 25, 81, 7);
+  EXPECT_EQ(s.text(25, 79, 2), "XY");
+  con.writeAt("EF", 6, 81, 7);
+  EXPECT_EQ(s.text(7, 1, 2), "EF");
   EXPECT_EQ(con.cursorRow(), 5);
   EXPECT_EQ(con.cursorColumn(), 5);
 }
