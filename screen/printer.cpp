@@ -46,7 +46,10 @@ void Printer::tab(int column) {
 }
 
 void Printer::spaces(int count) {
-  writeItem(std::string(static_cast<std::size_t>(std::max(count, 0)), ' '));
+  // Blanks one by one, as on the screen: a space item is not moved to a new line to fit.
+  std::string out;
+  for (int i = 0; i < count; ++i) putChar(' ', out);
+  send(out);
 }
 
 void Printer::endLine() {
@@ -63,20 +66,22 @@ void Printer::writeItem(std::string_view text) {
     column_ = 1;
     wrapPending_ = false;
   }
-  for (char c : text) {
-    if (wrapPending_) {
-      out += "\r\n";
-      column_ = 1;
-      wrapPending_ = false;
-    }
-    out += c;
-    if (column_ < kLineWidth) {
-      ++column_;
-    } else {
-      wrapPending_ = true;
-    }
-  }
+  for (char c : text) putChar(c, out);
   send(out);
+}
+
+void Printer::putChar(char c, std::string& out) {
+  if (wrapPending_) {
+    out += "\r\n";
+    column_ = 1;
+    wrapPending_ = false;
+  }
+  out += c;
+  if (column_ < kLineWidth) {
+    ++column_;
+  } else {
+    wrapPending_ = true;
+  }
 }
 
 void Printer::send(std::string_view bytes) {

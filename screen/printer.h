@@ -38,6 +38,8 @@ class Printer {
 
  private:
   void writeItem(std::string_view text);
+  // Appends one character to `out`, starting a new line first when a wrap is pending.
+  void putChar(char c, std::string& out);
   void send(std::string_view bytes);
 
   PrinterPort& port_;

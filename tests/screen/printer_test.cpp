@@ -26,6 +26,15 @@ TEST(Printer, LinesEndWithCrLfAndWrapAt80Columns) {
   EXPECT_EQ(backend.printed().substr(backend.printed().size() - 12), "\r\n0123456789");
 }
 
+TEST(Printer, SpaceItemRunsOnPastColumn80LikeTheScreen) {
+  HeadlessBackend backend;
+  Printer printer(backend, backend);
+  printer.print(std::string(74, '.'));
+  printer.spaces(10);  // 6 blanks fill the line, 4 more start the next one
+  printer.print("X");
+  EXPECT_EQ(backend.printed(), std::string(74, '.') + "      \r\n    X");
+}
+
 TEST(Printer, RefusedOutputIsSentAgainUntilTaken) {
   HeadlessBackend backend;
   Printer printer(backend, backend);
