@@ -27,6 +27,8 @@ TEST(NumberFormat, Templates) {
   EXPECT_EQ(formatUsing("####", {12345.0}), "%12345");
   EXPECT_EQ(formatUsing("\\ \\", {std::string("AB")}), "AB ");
   EXPECT_EQ(formatUsing("####", {-12.0}), " -12");
+  EXPECT_EQ(formatUsing("##", {-12.0}), "%-12");  // the sign needs a position too
+  EXPECT_EQ(formatUsing("##", {-2.6}), "-3");
   EXPECT_EQ(formatUsing("##", {2.4}), " 2");
   EXPECT_EQ(formatUsing("##", {2.6}), " 3");
   EXPECT_EQ(formatUsing("##", {100.0}), "%100");
