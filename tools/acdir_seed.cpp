@@ -2,8 +2,10 @@
 // parameter file NVPARM.OVL there, installs a database in its aircraft data directory through
 // the real INSTALL dialogue (run on the headless console with the answers typed in), and adds a
 // few dozen aircraft with storeNewRecord, as the record screen's ADD would. A directory that
-// already holds a database (A.IDX) is left exactly as it is, so running it again changes
-// nothing and never brings back an aircraft the user deleted.
+// already holds any database file (RECORD.IDX, AIRCRAFT.DAT or a letter file A.IDX to Z.IDX)
+// is left exactly as it is, so running it again changes nothing, never brings back an aircraft
+// the user deleted, and never installs over records whose A.IDX alone has gone (INSTALL
+// itself would then write a fresh RECORD.IDX over them without a warning).
 //
 // The aircraft data directory itself must exist (INSTALL never creates directories).
 #include <cstdio>
@@ -800,6 +802,18 @@ std::string storedForm(const std::string& value) {
   return text;
 }
 
+// Whether the aircraft data directory holds any file of a database.
+bool holdsDatabaseFiles(Program& p) {
+  if (p.console.fileExists(dataFilePath(p, kRecordIndexFile)) ||
+      p.console.fileExists(dataFilePath(p, kAircraftFile))) {
+    return true;
+  }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (p.console.fileExists(dataFilePath(p, std::string(1, letter) + ".IDX"))) return true;
+  }
+  return false;
+}
+
 int seed(const std::filesystem::path& directory) {
   HeadlessBackend backend;
   HostFileSystem files(directory);
@@ -808,8 +822,9 @@ int seed(const std::filesystem::path& directory) {
   readParameters(p);
 
   const std::string dataDirectory = p.parameters.aircraftDirectory;
-  if (p.console.fileExists(dataDirectory + "A.IDX")) {
-    std::printf("acdir-seed: %s already holds a database; kept as it is\n", dataDirectory.c_str());
+  if (holdsDatabaseFiles(p)) {
+    std::printf("acdir-seed: %s already holds database files; kept as they are\n",
+                dataDirectory.c_str());
     return 0;
   }
   backend.pushText(dataDirectory);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # tools/prepare-demo.sh: a new demo directory gets the default parameter line, an installed
 # database with the sample and the seeded aircraft, and the NV.EXE stand-in; running it again
-# over a demo the user has changed leaves every file as it is.
+# over a demo the user has changed leaves every file as it is, also when A.IDX has gone.
 #
 # Usage: prepare_demo_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -35,4 +35,11 @@ before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
 after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 [ "$before" = "$after" ] || fail "a second run changed the demo"
+
+# With A.IDX gone the records are still there: no install over them.
+rm "$demo/NV/AIRCRAFT/A.IDX"
+before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
+sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
+[ "$before" = "$after" ] || fail "a run without A.IDX installed over the records"
 echo "prepare-demo: all checks passed"
