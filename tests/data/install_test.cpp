@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/error_trap.h"
 #include "tests/data/data_fixture.h"
@@ -65,6 +69,79 @@ TEST(Install, FreshDatabaseIsWrittenByteForByte) {
   EXPECT_EQ(w.recordNumber, 77);  // the sample is stored without touching these
   EXPECT_EQ(w.isNew, 1);
   EXPECT_FALSE(std::filesystem::exists(s.hostPath("NVPARM.OVL")));  // not rewritten
+}
+
+// Forwards to the host file system and notes, as each file is opened, what row 14 shows: the
+// progress rows must name each file before it is written.
+struct ProgressWatch : FileSystem {
+  explicit ProgressWatch(DataScenario& scenario)
+      : s(scenario),
+        devices{s.backend, s.backend, s.backend, s.backend, s.backend, *this, s.backend},
+        program(devices) {}
+  bool exists(const std::string& path) override { return s.files.exists(path); }
+  std::unique_ptr<RecordFile> openRecords(const std::string& path, std::size_t length) override {
+    Row row;
+    for (int c = 1; c <= 80; ++c) {
+      row.text += static_cast<char>(program.console.charAt(14, c));
+      row.attributes.push_back(program.console.attributeAt(14, c));
+    }
+    rowAtOpen.emplace(path.substr(path.rfind('\\') + 1), row);  // the first open of each
+    return s.files.openRecords(path, length);
+  }
+  void removeMatching(const std::string& pattern) override { s.files.removeMatching(pattern); }
+  std::string readText(const std::string& path) override { return s.files.readText(path); }
+  void writeText(const std::string& path, const std::string& text) override {
+    s.files.writeText(path, text);
+  }
+  char currentDrive() override { return s.files.currentDrive(); }
+  std::optional<std::string> hostPathOf(const std::string& path) override {
+    return s.files.hostPathOf(path);
+  }
+
+  DataScenario& s;
+  Devices devices;
+  Program program;
+  struct Row {
+    std::string text;
+    std::vector<std::uint8_t> attributes;
+  };
+  std::map<std::string, Row> rowAtOpen;  // file name -> row 14 at its first open
+};
+
+TEST(Install, ProgressRowsNameEachFileBeforeItIsWritten) {
+  DataScenario s;
+  ProgressWatch watch(s);
+  Program& p = watch.program;
+  p.parameters.foreground = 14;
+  p.parameters.background = 1;
+  s.backend.pushText("C:\\NV\\AIRCRAFT");
+  s.backend.pushKeys({keys::kEnter, "Y"});
+  EXPECT_EQ(s.run([&] { installDatabase(p); }), RunEnd::kReturned);
+  expectFreshDatabase(s);
+
+  const ProgressWatch::Row& index = watch.rowAtOpen["RECORD.IDX"];
+  EXPECT_EQ(index.text.substr(22, 34), "CREATING C:\\NV\\AIRCRAFT\\RECORD.IDX");
+  EXPECT_EQ(index.attributes[22], attributeOf(1, 14));  // reversed
+  EXPECT_EQ(index.attributes[56], attributeOf(14, 1));
+  EXPECT_EQ(watch.rowAtOpen["A.IDX"].text.substr(11, 45),
+            "CREATING INDEX FILE A.IDX" + std::string(20, ' '));
+  EXPECT_EQ(watch.rowAtOpen["F.IDX"].text.substr(11, 25), "CREATING INDEX FILE F.IDX");
+
+  // What stays on the screen: the untitled window over a cleared screen, the blinking
+  // "Working...", the step and the last letter file.
+  const auto text = [&](int row, int column, int length) {
+    std::string out;
+    for (int i = 0; i < length; ++i) out += static_cast<char>(p.console.charAt(row, column + i));
+    return out;
+  };
+  EXPECT_EQ(text(4, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(text(9, 9, 3), "\xC9\xCD\xCD");
+  EXPECT_EQ(text(11, 35, 10), "Working...");
+  EXPECT_EQ(p.console.attributeAt(11, 35), attributeOf(31, 1));
+  EXPECT_EQ(text(12, 30, 19), "PREPARING DIRECTORY");
+  EXPECT_EQ(p.console.attributeAt(12, 30), attributeOf(14, 1));
+  EXPECT_EQ(text(14, 12, 25), "CREATING INDEX FILE Z.IDX");
+  EXPECT_EQ(text(16, 7, 2), "\xB0\xB0");
 }
 
 TEST(Install, DialogueScreens) {

@@ -74,6 +74,35 @@ TEST(StoreNewRecord, MissingLetterFileIsCreatedWithTheFirstEntryInRecord2) {
   EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 7}));
 }
 
+TEST(StoreNewRecord, MissingDataFilesShowThePathNotice) {
+  // Without RECORD.IDX nothing at all is written and the record stays new.
+  {
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    std::filesystem::remove(s.hostPath("NV/AIRCRAFT/RECORD.IDX"));
+    s.store(5, "BEECH 18");
+    EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
+    EXPECT_EQ(s.p().workingRecord.isNew, 1);
+    EXPECT_FALSE(s.hasDataFile("RECORD.IDX"));
+    EXPECT_EQ(s.dataFile("B.IDX"), int16s({1}));
+    EXPECT_EQ(s.dataFile("AIRCRAFT.DAT").size(), 472u);
+  }
+  // Without AIRCRAFT.DAT the number is bound and filed all the same; the record file is not
+  // created.
+  {
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    std::filesystem::remove(s.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
+    s.store(5, "BEECH 18");
+    EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
+    EXPECT_EQ(s.p().workingRecord.isNew, 0);
+    EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
+    EXPECT_EQ(s.slot(1), 3);
+    EXPECT_EQ(s.slot(5), 3);
+    EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));
+  }
+}
+
 TEST(FilingRule, NamesWithoutAUsableFirstCharacterAreStoredButNotFiled) {
   struct Case {
     std::string name;
