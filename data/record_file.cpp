@@ -137,7 +137,15 @@ void showDataNotice(Program& p, std::string_view text) {
   Console& console = p.console;
   console.clearScreen();
   console.sound(50, 2);
-  centerText(console, 12, text);
+  constexpr int kNoticeRow = 12;
+  if (kNoticeRow >= console.windowTop() && kNoticeRow <= console.windowBottom()) {
+    centerText(console, kNoticeRow, text);
+  } else {
+    // A scan with the match list open has the text window at rows 18 to 25, where row 12
+    // cannot be reached with the cursor: the notice is written straight into its cells.
+    int column = (80 - static_cast<int>(text.size())) / 2;
+    console.writeAt(text, kNoticeRow, column, console.currentAttribute());
+  }
   console.waitSeconds(1);
 }
 

@@ -176,6 +176,14 @@ TEST(PathNotice, MissingFilesShowTheNoticeAndChangeNothing) {
   EXPECT_EQ(w.position, 2);
   EXPECT_EQ(w.values[0], "KEPT");
   EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
+
+  // During a name scan with the match list open the text window is rows 18 to 25: the notice
+  // still shows on row 12 instead of failing to place the cursor there.
+  s.console().writeAt(std::string(80, '.'), 12, 1, 7);
+  s.console().setTextWindow(18, 25);
+  EXPECT_FALSE(readRecord(s.p()));
+  EXPECT_EQ(s.text(12, 19, 42), "Your AIRCRAFT directory PATH is incorrect.");
+  EXPECT_EQ(s.console().windowTop(), 18);
 }
 
 TEST_F(RecordFileTest, AddPast32767IsRefusedWithANotice) {
