@@ -71,10 +71,14 @@ class FieldReader {
     std::size_t begin = field.find_first_not_of(' ');
     if (begin == std::string::npos) return 0;
     const char* first = field.data() + begin;
+    const char* end = field.data() + field.size();
     if (*first == '+') ++first;
+    // Only digits make a number: from_chars would also take words such as "Infinity" or
+    // "Nancy" (a pilot name shifted into a colour field) as infinity or not-a-number.
+    const char* digits = first != end && *first == '-' ? first + 1 : first;
+    if (digits == end || (*digits != '.' && (*digits < '0' || *digits > '9'))) return 0;
     double value = 0;
-    auto result =
-        std::from_chars(first, field.data() + field.size(), value, std::chars_format::fixed);
+    auto result = std::from_chars(first, end, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
       return *first == '-' ? -std::numeric_limits<double>::max()
                            : std::numeric_limits<double>::max();
