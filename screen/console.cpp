@@ -182,8 +182,8 @@ void Console::putChar(std::uint8_t ch) {
   }
   // Column 80 written: the next character belongs to the next row. Inside the window the
   // cursor moves there now (scrolling at the bottom); an end of line given next does not move
-  // it again.
-  if (image_.cursor.row >= windowTop_ && image_.cursor.row <= windowBottom_) newLine();
+  // it again. Row 25 outside the window cannot scroll, so there the row starts over.
+  newLine();
   wrapPending_ = true;
 }
 

@@ -17,12 +17,18 @@ constexpr int kEscape = 27;
 constexpr int kBackspace = 8;
 
 // One column left; column 1 steps back to column 80 of the row above. The cursor never leaves
-// the screen or the rows that locate accepts.
+// the screen or the rows that locate accepts. Row 25 outside the text window wraps onto itself
+// (output that passes its column 80 starts over at its column 1), so there column 1 steps back
+// to column 80 of the same row.
 void stepLeft(Console& console) {
   int row = console.cursorRow();
   int column = console.cursorColumn();
   if (column > 1) {
     console.locate(row, column - 1);
+    return;
+  }
+  if (row == 25 && console.windowBottom() < 25) {
+    console.locate(row, 80);
     return;
   }
   int above = row - 1;

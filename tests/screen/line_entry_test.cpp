@@ -152,6 +152,50 @@ TEST_F(LineEntry, EditingKeysReachBackOverTheRowBoundary) {
   }
 }
 
+TEST_F(LineEntry, OnRow25OutsideTheWindowTheInputWrapsOntoTheSameRow) {
+  // The name prompt moves to row 25 when the match list is shown: the row cannot scroll, so
+  // input past column 80 goes on at its column 1, and the editing keys step back across the
+  // boundary without touching row 24.
+  s.console().writeAt(std::string(80, '.'), 24, 1, 7);
+  EXPECT_EQ(readAt(25, 65,
+                   {"A",
+                    "B",
+                    "C",
+                    "D",
+                    "E",
+                    "F",
+                    "G",
+                    "H",
+                    "I",
+                    "J",
+                    "K",
+                    "L",
+                    "M",
+                    "N",
+                    "O",
+                    "P",
+                    "Q",
+                    "R",
+                    keys::kBackspace,
+                    keys::kEnter}),
+            RunEnd::kReturned);
+  EXPECT_EQ(r.typedText, "ABCDEFGHIJKLMNOPQ");
+  EXPECT_EQ(s.text(25, 65, 16), std::string("ABCDEFGHIJKLMNO") + kMarker);
+  EXPECT_EQ(s.text(25, 1, 4), "PQ  ");
+  EXPECT_EQ(s.row(24), std::string(80, '.'));
+
+  // Backspace right after the wrap erases the fifteenth character and the marker in column 80.
+  Scenario t;
+  t.console().setColors(15, 0);
+  t.console().locate(25, 65);
+  t.backend.pushText("ABCDEFGHIJKLMNO");
+  t.backend.pushKeys({keys::kBackspace, keys::kEnter});
+  ASSERT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kReturned);
+  EXPECT_EQ(t.p().lineEntry.typedText, "ABCDEFGHIJKLMN");
+  EXPECT_EQ(t.text(25, 78, 3), "N  ");
+  EXPECT_EQ(t.text(25, 1, 2), "  ");
+}
+
 TEST(ParseRecordNumber, DigitsOnlyFirstFourCount) {
   struct Case {
     const char* typed;
