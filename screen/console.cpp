@@ -84,12 +84,7 @@ void Console::printUsing(std::string_view templ, std::initializer_list<FormatVal
 
 void Console::tab(int column) {
   column = std::clamp(column, 1, kColumns);
-  if (wrapPending_) {
-    wrapPending_ = false;
-    if (image_.cursor.row < windowTop_ || image_.cursor.row > windowBottom_) {
-      image_.cursor.column = 1;
-    }
-  }
+  wrapPending_ = false;
   if (image_.cursor.column > column) newLine();
   while (image_.cursor.column < column) putChar(' ');
   touched();
@@ -101,13 +96,9 @@ void Console::spaces(int count) {
 }
 
 void Console::endLine() {
+  // After a pending wrap the cursor already stands at the start of the next line.
   if (wrapPending_) {
     wrapPending_ = false;
-    // Inside the window the cursor already stands on the next row; on row 25 outside it the
-    // line can only start over.
-    if (image_.cursor.row < windowTop_ || image_.cursor.row > windowBottom_) {
-      image_.cursor.column = 1;
-    }
   } else {
     newLine();
   }
@@ -169,12 +160,7 @@ void Console::putChar(std::uint8_t ch) {
     beep();
     return;
   }
-  if (wrapPending_) {
-    wrapPending_ = false;
-    if (image_.cursor.row < windowTop_ || image_.cursor.row > windowBottom_) {
-      image_.cursor.column = 1;
-    }
-  }
+  wrapPending_ = false;
   image_.at(image_.cursor.row, image_.cursor.column) = Cell{ch, currentAttribute()};
   if (image_.cursor.column < kColumns) {
     ++image_.cursor.column;

@@ -116,6 +116,8 @@ class Console {
   int background_ = 0;
   int windowTop_ = 1;
   int windowBottom_ = 24;
+  // Set when column 80 was written: the cursor already stands at the start of the next line
+  // (of row 25 again, outside the window), and an end of line given now does not move it.
   bool wrapPending_ = false;
   bool dirty_ = true;
   Clock::Duration lastPresent_{};
