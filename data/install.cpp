@@ -34,9 +34,17 @@ std::string blanks(std::size_t n) {
 }
 
 // The window of the two notices: inside rows 8 to 10, columns 8 to 72, growing, titled.
-void openNoticeWindow(Program& p) {
-  openWindow(p.console, 8, 8, 10, 72, kDoubleFrame, p.parameters.foreground,
-             p.parameters.background, kGrow, kBlackShadow, kFrameTitleColour, " Notice ");
+// The " Notice " window over a cleared screen with a text on row 8 and a Y-N question on row
+// 10; true when the answer is Y.
+bool askInNotice(Program& p, std::string_view text, std::string_view question) {
+  Console& console = p.console;
+  console.setColors(p.parameters.foreground, p.parameters.background);
+  console.clearScreen();
+  openWindow(console, 8, 8, 10, 72, kDoubleFrame, p.parameters.foreground, p.parameters.background,
+             kGrow, kBlackShadow, kFrameTitleColour, " Notice ");
+  centerText(console, 8, text);
+  centerText(console, 10, question);
+  return console.waitKeyFrom("YN") == 'Y';
 }
 
 // The typed path as a directory string: trimmed, upper case, ending in a backslash.
@@ -156,23 +164,15 @@ void installDatabase(Program& p) {
 }
 
 bool confirmOverwrite(Program& p) {
-  Console& console = p.console;
-  console.setColors(p.parameters.foreground, p.parameters.background);
-  console.clearScreen();
-  openNoticeWindow(p);
-  centerText(console, 8, "You already have some aircraft files.");
-  centerText(console, 10, "Do you wish to OVERWRITE and DESTROY them? Y-N");
-  return console.waitKeyFrom("YN") == 'Y';
+  return askInNotice(p, "You already have some aircraft files.",
+                     "Do you wish to OVERWRITE and DESTROY them? Y-N");
 }
 
 void diskRetryNotice(Program& p) {
-  Console& console = p.console;
-  console.setColors(p.parameters.foreground, p.parameters.background);
-  console.clearScreen();
-  openNoticeWindow(p);
-  centerText(console, 8, "Please check your floppy disk for open door or bad floppy.");
-  centerText(console, 10, "Do you wish to continue Y-N");
-  if (console.waitKeyFrom("YN") == 'Y') installDatabase(p);
+  if (askInNotice(p, "Please check your floppy disk for open door or bad floppy.",
+                  "Do you wish to continue Y-N")) {
+    installDatabase(p);
+  }
 }
 
 }  // namespace acdir
