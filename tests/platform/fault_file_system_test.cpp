@@ -10,21 +10,14 @@
 
 #include "platform/host_file_system.h"
 #include "temp_tree.h"
+#include "tests/support/error_of.h"
 
 namespace acdir {
 namespace {
 
+using testing::codeOf;
 using testing::TempTree;
 using Bytes = std::vector<std::uint8_t>;
-
-ErrorCode codeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const DosError& e) {
-    return e.code();
-  }
-  return ErrorCode::kNone;
-}
 
 class FaultFiles : public ::testing::Test {
  protected:

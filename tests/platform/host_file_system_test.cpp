@@ -14,24 +14,17 @@
 
 #include "platform/error_code.h"
 #include "temp_tree.h"
+#include "tests/support/error_of.h"
 
 namespace acdir {
 namespace {
 
+using testing::codeOf;
 using testing::TempTree;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
-}
-
-ErrorCode codeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const DosError& e) {
-    return e.code();
-  }
-  return ErrorCode::kNone;
 }
 
 class HostFiles : public ::testing::Test {

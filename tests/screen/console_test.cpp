@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/key_codes.h"
+#include "tests/support/error_of.h"
 #include "tests/support/scenario.h"
 
 namespace acdir {
@@ -20,13 +23,8 @@ class ConsoleTest : public ::testing::Test {
   void fill(char c) {
     for (int r = 1; r <= 25; ++r) con.writeAt(std::string(80, c), r, 1, 7);
   }
-  int errorOf(auto&& f) {
-    try {
-      f();
-    } catch (const DosError& e) {
-      return e.number();
-    }
-    return 0;
+  static int errorOf(const std::function<void()>& f) {
+    return static_cast<int>(testing::codeOf(f));
   }
 };
 
