@@ -70,10 +70,14 @@ LocalDateTime HeadlessBackend::localNow() {
   tm.tm_hour = start_.hour;
   tm.tm_min = start_.minute;
   tm.tm_sec = start_.second;
-  std::time_t t = timegm(&tm) + std::chrono::duration_cast<std::chrono::seconds>(now_).count();
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now_) +
+                 std::chrono::milliseconds(start_.millisecond);
+  std::time_t t = timegm(&tm) + std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
   std::tm out{};
   gmtime_r(&t, &out);
-  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec};
+  int millisecond = static_cast<int>((elapsed % std::chrono::seconds(1)).count());
+  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
+          out.tm_min,         out.tm_sec,     millisecond};
 }
 
 void HeadlessBackend::sleepFor(Duration d) {

@@ -294,6 +294,11 @@ std::string Console::clockDate() {
   return buffer;
 }
 
+Clock::Duration Console::untilNextSecond() {
+  int millisecond = devices_.clock.localNow().millisecond;
+  return std::chrono::milliseconds(1000 - std::clamp(millisecond, 0, 999));
+}
+
 void Console::waitSeconds(int n) {
   if (n <= 0) return;
   flush();

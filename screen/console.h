@@ -77,6 +77,8 @@ class Console {
   void sound(double hertz, double ticks);
   std::string clockTime();  // "13:05:09"
   std::string clockDate();  // "01-15-2026"
+  // How long until the time of day reaches its next whole second.
+  Clock::Duration untilNextSecond();
   // Waits n * 18 clock ticks; safe across midnight.
   void waitSeconds(int n);
 

@@ -23,46 +23,9 @@ constexpr int kUpCode = 72;
 constexpr int kDownCode = 80;
 constexpr int kEnterCode = 13;
 
-// Finds the moment the clock's seconds change, so that each wait ends just after the next
-// change instead of polling. Until a change has been seen it waits in short steps; it steps
-// again when an expected change does not come (the clock was set) and once a minute, so that
-// the host clock and the monotonic time cannot drift apart unnoticed.
-class SecondTicker {
- public:
-  explicit SecondTicker(Clock& clock) : clock_(clock) {}
-
-  // Called right after `shownTime` was shown; returns how long the next wait may last.
-  Clock::Duration nextWait(const std::string& shownTime) {
-    Clock::Duration now = clock_.monotonic();
-    bool changed = !lastTime_.empty() && shownTime != lastTime_;
-    lastTime_ = shownTime;
-    if (synced_ && ((!changed && now >= deadline_) || now - syncedAt_ >= kResync)) {
-      // Step again until a change is seen in short steps: the new anchor is then at most one
-      // step late, however long the menu has waited.
-      synced_ = false;
-      return kSyncStep;
-    }
-    if (!synced_ && changed) {
-      synced_ = true;
-      boundary_ = syncedAt_ = now;
-    }
-    if (!synced_) return kSyncStep;
-    Clock::Duration phase = (now - boundary_) % std::chrono::seconds(1);
-    deadline_ = now - phase + std::chrono::seconds(1) + kMargin;
-    return deadline_ - now;
-  }
-
- private:
-  static constexpr Clock::Duration kSyncStep = std::chrono::milliseconds(50);
-  static constexpr Clock::Duration kMargin = std::chrono::milliseconds(2);
-  static constexpr Clock::Duration kResync = std::chrono::minutes(1);
-  Clock& clock_;
-  std::string lastTime_;
-  bool synced_ = false;
-  Clock::Duration boundary_{};  // a moment just after the seconds changed
-  Clock::Duration syncedAt_{};
-  Clock::Duration deadline_{};
-};
+// Each wait for a key ends just after the clock's next whole second, so the clock is rewritten
+// once a second and the chooser sleeps in between.
+constexpr Clock::Duration kPastTheSecond = std::chrono::milliseconds(2);
 
 // Writes the clock text for `time` (the clockTime form) at row 1, column 4.
 void writeClock(Console& console, const std::string& time) {
@@ -125,7 +88,6 @@ void chooseFromMenu(Program& p, int foreground, int background, std::string_view
     return;
   }
 
-  SecondTicker ticker(console.devices().clock);
   while (true) {
     // The highlight bar in the reversed pair.
     console.setColors(background, foreground);
@@ -136,9 +98,8 @@ void chooseFromMenu(Program& p, int foreground, int background, std::string_view
     while (menu.menuChoice == previous) {
       std::string key;
       while (key.empty()) {
-        std::string time = console.clockTime();
-        writeClock(console, time);
-        key = console.waitKeyFor(ticker.nextWait(time));
+        writeClock(console, console.clockTime());
+        key = console.waitKeyFor(console.untilNextSecond() + kPastTheSecond);
       }
       int code = keys::lastCode(key);
 
