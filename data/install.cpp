@@ -49,10 +49,7 @@ bool askInNotice(Program& p, std::string_view text, std::string_view question) {
 
 // The typed path as a directory string: trimmed, upper case, ending in a backslash.
 std::string directoryFrom(const std::string& typed) {
-  std::string directory = trimText(typed, 3);
-  for (char& c : directory) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string directory = upperCaseText(trimText(typed, 3));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }

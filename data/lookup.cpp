@@ -10,6 +10,7 @@
 #include "data/record_layout.h"
 #include "screen/console.h"
 #include "screen/line_entry.h"
+#include "screen/number_format.h"
 #include "shell/program_state.h"
 
 namespace acdir {
@@ -82,7 +83,7 @@ void lookupSelection(Program& p) {
     w.lookupFailed = true;
     return;
   }
-  std::string search = typed.substr(0, kSearchLength);
+  const std::string search = typed.substr(0, kSearchLength);
   const char first = search.front();
   if (first >= '0' && first <= '9') {
     lookupByNumber(p);
@@ -92,10 +93,7 @@ void lookupSelection(Program& p) {
     w.lookupFailed = true;
     return;
   }
-  for (char& c : search) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  scanLetterFile(p, search);
+  scanLetterFile(p, upperCaseText(search));
 }
 
 void lookupByNumber(Program& p) {

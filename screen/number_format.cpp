@@ -134,4 +134,12 @@ std::string trimText(std::string_view text, int mode) {
   return std::string(text.substr(begin, end - begin));
 }
 
+std::string upperCaseText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 }  // namespace acdir

@@ -28,4 +28,7 @@ std::uint8_t attributeOf(int foreground, int background);
 // Mode 1 trims the left, 2 the right, 3 both ends, 0 nothing. Blanks are codes 32 and below.
 std::string trimText(std::string_view text, int mode);
 
+// The text with the letters a to z made upper case; every other byte stays.
+std::string upperCaseText(std::string_view text);
+
 }  // namespace acdir

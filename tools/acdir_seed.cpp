@@ -795,11 +795,7 @@ const SeedAircraft kFleet[] = {
 
 // The editor's form of a stored value: blanks trimmed, letters upper-cased.
 std::string storedForm(const std::string& value) {
-  std::string text = trimText(value, 3);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+  return upperCaseText(trimText(value, 3));
 }
 
 // Whether the aircraft data directory holds any file of a database.

@@ -64,5 +64,12 @@ TEST(NumberFormat, TrimText) {
   for (const Case& c : cases) EXPECT_EQ(trimText(c.text, c.mode), c.result) << c.text << c.mode;
 }
 
+TEST(NumberFormat, UpperCaseTextChangesOnlyTheLettersAToZ) {
+  EXPECT_EQ(upperCaseText("c:\\nv\\aircraft"), "C:\\NV\\AIRCRAFT");
+  EXPECT_EQ(upperCaseText("sky 172n {~}"), "SKY 172N {~}");
+  EXPECT_EQ(upperCaseText("\x87\xa4\xff"), "\x87\xa4\xff");  // code page 437 letters stay
+  EXPECT_EQ(upperCaseText(""), "");
+}
+
 }  // namespace
 }  // namespace acdir
