@@ -95,7 +95,7 @@ void writeDatabase(Program& p) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     console.locate(14, 32);
     console.print(std::string(1, letter));
-    LetterIndex letters(files, dataFilePath(p, std::string(1, letter) + ".IDX"));
+    LetterIndex letters(files, *letterFileFor(p, letter));
     letters.writeLastEntry(1);
     letters.close();
   }

@@ -805,7 +805,7 @@ bool holdsDatabaseFiles(Program& p) {
     return true;
   }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (p.console.fileExists(dataFilePath(p, std::string(1, letter) + ".IDX"))) return true;
+    if (p.console.fileExists(*letterFileFor(p, letter))) return true;
   }
   return false;
 }
