@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/data_state.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
@@ -14,7 +15,6 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/line_entry.h"
-#include "shell/program_state.h"
 
 namespace acdir {
 
@@ -36,7 +36,7 @@ std::string blanks(std::size_t n) {
 // The window of the two notices: inside rows 8 to 10, columns 8 to 72, growing, titled.
 // The " Notice " window over a cleared screen with a text on row 8 and a Y-N question on row
 // 10; true when the answer is Y.
-bool askInNotice(Program& p, std::string_view text, std::string_view question) {
+bool askInNotice(DataState& p, std::string_view text, std::string_view question) {
   Console& console = p.console;
   console.setColors(p.parameters.foreground, p.parameters.background);
   console.clearScreen();
@@ -56,17 +56,17 @@ std::string directoryFrom(const std::string& typed) {
 
 RecordValues sampleAircraft() {
   RecordValues values;
-  values[field::kAircraftName - 1] = "SKYHAWK N1190F";
-  values[field::kEngines - 1] = "1";
-  values[field::kModelNumber - 1] = "172N";
-  values[field::kPowerPlantMaker - 1] = "LYCOMBING";
-  values[field::kManufacturer - 1] = "CESSNA";
-  values[field::kFuelCapacity - 1] = "42";
+  fieldValue(values, field::kAircraftName) = "SKYHAWK N1190F";
+  fieldValue(values, field::kEngines) = "1";
+  fieldValue(values, field::kModelNumber) = "172N";
+  fieldValue(values, field::kPowerPlantMaker) = "LYCOMBING";
+  fieldValue(values, field::kManufacturer) = "CESSNA";
+  fieldValue(values, field::kFuelCapacity) = "42";
   return values;
 }
 
 // Steps 16 to 25 of the installation: every file written, in order. Throws DosError.
-void writeDatabase(Program& p) {
+void writeDatabase(DataState& p) {
   Console& console = p.console;
   FileSystem& files = p.devices.files;
   const SuiteParameters& s = p.parameters;
@@ -107,14 +107,14 @@ void writeDatabase(Program& p) {
       recordio::bindNextPosition(files, indexPath, kSampleRecordNumber);
   w.position = binding.position;
   recordio::putRecord(files, dataFilePath(p, kAircraftFile), binding.position, w.values);
-  LetterIndex letters(files, *letterFileForName(p, w.values[field::kAircraftName - 1]));
+  LetterIndex letters(files, *letterFileForName(p, fieldValue(w.values, field::kAircraftName)));
   letters.append(kSampleRecordNumber);
   letters.close();
 }
 
 }  // namespace
 
-void installDatabase(Program& p) {
+void installDatabase(DataState& p) {
   Console& console = p.console;
   SuiteParameters& s = p.parameters;
   console.setColors(s.foreground, s.background);
@@ -160,12 +160,12 @@ void installDatabase(Program& p) {
   runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); });
 }
 
-bool confirmOverwrite(Program& p) {
+bool confirmOverwrite(DataState& p) {
   return askInNotice(p, "You already have some aircraft files.",
                      "Do you wish to OVERWRITE and DESTROY them? Y-N");
 }
 
-void diskRetryNotice(Program& p) {
+void diskRetryNotice(DataState& p) {
   if (askInNotice(p, "Please check your floppy disk for open door or bad floppy.",
                   "Do you wish to continue Y-N")) {
     installDatabase(p);

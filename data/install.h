@@ -4,14 +4,14 @@
 
 namespace acdir {
 
-struct Program;
+struct DataState;
 
 // Runs the whole dialogue; returns when the user declines or the files are written.
-void installDatabase(Program& p);
+void installDatabase(DataState& p);
 // The overwrite warning; returns true when the user answered Y.
-bool confirmOverwrite(Program& p);
+bool confirmOverwrite(DataState& p);
 // Entered from the error trap after its disk message. Y runs installDatabase afresh, N
 // abandons; either way it returns and the failed operation's caller goes on.
-void diskRetryNotice(Program& p);
+void diskRetryNotice(DataState& p);
 
 }  // namespace acdir

@@ -20,13 +20,13 @@ bool canStartFileName(char c) {
   return kSigns.find(c) != std::string_view::npos;
 }
 
-std::optional<std::string> letterFileFor(const Program& p, char first) {
+std::optional<std::string> letterFileFor(const ToolkitState& p, char first) {
   if (!canStartFileName(first)) return std::nullopt;
   if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
   return dataFilePath(p, std::string(1, first) + ".IDX");
 }
 
-std::optional<std::string> letterFileForName(const Program& p, std::string_view name) {
+std::optional<std::string> letterFileForName(const ToolkitState& p, std::string_view name) {
   if (name.empty()) return std::nullopt;
   return letterFileFor(p, name.front());
 }
@@ -69,22 +69,23 @@ void LetterIndex::close() {
   file_->close();
 }
 
-void storeNewRecord(Program& p) {
+void storeNewRecord(DataState& p) {
   if (!allocatePosition(p)) return;
   writeRecord(p);
   p.workingRecord.isNew = 1;
   addLetterEntry(p);
 }
 
-void addLetterEntry(Program& p) {
+void addLetterEntry(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> path = letterFileForName(p, w.values[field::kAircraftName - 1]);
+  const std::optional<std::string> path =
+      letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   if (path) {
-    bool finished = runTrapped(p, location::kAddLetterEntry, [&] {
-      LetterIndex letters(p.devices.files, *path);
-      letters.append(w.recordNumber);
-      letters.close();
-    });
+    const bool finished = runTrapped(p, location::kAddLetterEntry, [&] {
+                            LetterIndex letters(p.devices.files, *path);
+                            letters.append(w.recordNumber);
+                            letters.close();
+                          }).completed;
     if (!finished) return;
   }
   w.isNew = 0;

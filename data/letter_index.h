@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/data_state.h"
 #include "platform/file_system.h"
-#include "shell/program_state.h"
 
 namespace acdir {
 
@@ -35,9 +35,9 @@ bool canStartFileName(char c);
 
 // The aircraft data directory, `first` (upper-cased) and ".IDX"; nothing when `first` cannot
 // start a file name.
-std::optional<std::string> letterFileFor(const Program& p, char first);
+std::optional<std::string> letterFileFor(const ToolkitState& p, char first);
 // The letter file of a stored name: that of its first character; nothing for an empty name.
-std::optional<std::string> letterFileForName(const Program& p, std::string_view name);
+std::optional<std::string> letterFileForName(const ToolkitState& p, std::string_view name);
 
 // One letter file, open for reading and writing (a missing file is created by the open).
 class LetterIndex {
@@ -65,12 +65,12 @@ class LetterIndex {
 
 // Stores the working record as a new record under its recordNumber: allocatePosition (stops
 // there when it fails; isNew stays 1), writeRecord at the new position, addLetterEntry.
-void storeNewRecord(Program& p);
+void storeNewRecord(DataState& p);
 
 // Appends workingRecord.recordNumber to the letter file of the stored name (created when
 // missing; a missing or empty file counts as holding no entry) and clears isNew. A name with
 // no letter file is not filed; isNew is cleared all the same. A disk fault that abandons the
 // append leaves isNew at 1.
-void addLetterEntry(Program& p);
+void addLetterEntry(DataState& p);
 
 }  // namespace acdir

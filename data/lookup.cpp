@@ -5,19 +5,19 @@
 #include <optional>
 #include <string>
 
+#include "data/data_state.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
+#include "platform/key_codes.h"
 #include "screen/console.h"
 #include "screen/line_entry.h"
 #include "screen/number_format.h"
-#include "shell/program_state.h"
 
 namespace acdir {
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr std::size_t kSearchLength = 20;
 constexpr int kListHeaderRow = 17;
 constexpr int kListTopRow = 18;
@@ -34,9 +34,9 @@ struct Match {
 };
 
 Match matchOf(const WorkingRecord& w) {
-  return {w.recordNumber, fitToWidth(w.values[field::kAircraftName - 1], 20),
-          fitToWidth(w.values[field::kEngines - 1], 2),
-          fitToWidth(w.values[field::kUserNotes - 1], 50)};
+  return {w.recordNumber, fitToWidth(fieldValue(w.values, field::kAircraftName), 20),
+          fitToWidth(fieldValue(w.values, field::kEngines), 2),
+          fitToWidth(fieldValue(w.values, field::kUserNotes), 50)};
 }
 
 // Number, name and engines on one row; the notes do not fit after column 53 and take the next.
@@ -53,7 +53,7 @@ void writeMatchLine(Console& console, const Match& m) {
 
 // Blanks the list rows, draws the border and the header on row 17, and makes rows 18 to 25
 // the text window. Direct writes, so that whatever window the caller had does not matter.
-void openMatchList(Program& p) {
+void openMatchList(DataState& p) {
   Console& console = p.console;
   const std::uint8_t normal = attributeOf(p.parameters.foreground, p.parameters.background);
   const std::string blankRow(80, ' ');
@@ -75,7 +75,7 @@ void openMatchList(Program& p) {
 
 }  // namespace
 
-void lookupSelection(Program& p) {
+void lookupSelection(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   w.lookupFailed = false;
   const std::string& typed = p.lineEntry.typedText;
@@ -96,7 +96,7 @@ void lookupSelection(Program& p) {
   scanLetterFile(p, upperCaseText(search));
 }
 
-void lookupByNumber(Program& p) {
+void lookupByNumber(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   parseRecordNumber(p);
   const int number = p.lineEntry.typedNumber;
@@ -108,7 +108,7 @@ void lookupByNumber(Program& p) {
   readRecord(p);
 }
 
-void scanLetterFile(Program& p, std::string_view searchText) {
+void scanLetterFile(DataState& p, std::string_view searchText) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   const int foreground = p.parameters.foreground;
@@ -123,33 +123,33 @@ void scanLetterFile(Program& p, std::string_view searchText) {
   bool finished = true;
   if (path) {
     finished = runTrapped(p, location::kScanLetterFile, [&] {
-      LetterIndex letters(p.devices.files, *path);
-      const int last = letters.lastEntry();
-      for (int k = 2; k <= last; ++k) {
-        const std::int16_t number = letters.entry(k);
-        w.recordNumber = number;
-        if (!console.pollKey().empty()) {
-          waitForKey(p);
-          if (p.lineEntry.lastKeyCode == kEscape) stop = true;
-        }
-        if (stop) break;
-        if (!isRecordNumber(number)) continue;
-        if (!readRecord(p)) continue;
-        const std::string& name = w.values[field::kAircraftName - 1];
-        if (name.compare(0, searchText.size(), searchText) != 0) continue;
-        ++matches;
-        if (matches == 1) {
-          first = matchOf(w);
-          continue;
-        }
-        if (matches == 2) {
-          openMatchList(p);
-          writeMatchLine(console, first);
-        }
-        writeMatchLine(console, matchOf(w));
-      }
-      letters.close();
-    });
+                 LetterIndex letters(p.devices.files, *path);
+                 const int last = letters.lastEntry();
+                 for (int k = 2; k <= last; ++k) {
+                   const std::int16_t number = letters.entry(k);
+                   w.recordNumber = number;
+                   if (!console.pollKey().empty()) {
+                     waitForKey(p);
+                     if (p.lineEntry.lastKeyCode == keycode::kEscape) stop = true;
+                   }
+                   if (stop) break;
+                   if (!isRecordNumber(number)) continue;
+                   if (!readRecord(p)) continue;
+                   const std::string& name = fieldValue(w.values, field::kAircraftName);
+                   if (name.compare(0, searchText.size(), searchText) != 0) continue;
+                   ++matches;
+                   if (matches == 1) {
+                     first = matchOf(w);
+                     continue;
+                   }
+                   if (matches == 2) {
+                     openMatchList(p);
+                     writeMatchLine(console, first);
+                   }
+                   writeMatchLine(console, matchOf(w));
+                 }
+                 letters.close();
+               }).completed;
   }
   console.setTextWindow(1, 24);
   if (!finished) {  // the disk screens have replaced this one; nothing was chosen

@@ -8,7 +8,7 @@
 
 namespace acdir {
 
-struct Program;
+struct DataState;
 
 inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 
@@ -16,11 +16,11 @@ inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 // lookupByNumber; a letter first scans that letter's file with the first 20 characters,
 // upper-cased; anything else (or nothing) sets lookupFailed without opening any file.
 // Results: recordNumber (0 when nothing was chosen), slotEmpty, lookupFailed and the values.
-void lookupSelection(Program& p);
+void lookupSelection(DataState& p);
 
 // typedText must be all digits; its first four make the number, which must be 2 or more.
 // Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read.
-void lookupByNumber(Program& p);
+void lookupByNumber(DataState& p);
 
 // Scans the letter file of searchText's first character (searchText is upper-case, 1 to 20
 // characters) for stored names that begin with it. Only an entry that names a record number
@@ -30,6 +30,6 @@ void lookupByNumber(Program& p);
 // matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
 // match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
 // 1 to 24 afterwards. A disk fault in the letter file ends the scan with recordNumber 0.
-void scanLetterFile(Program& p, std::string_view searchText);
+void scanLetterFile(DataState& p, std::string_view searchText);
 
 }  // namespace acdir

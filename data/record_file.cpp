@@ -9,7 +9,7 @@
 
 namespace acdir {
 
-std::string dataFilePath(const Program& p, std::string_view fileName) {
+std::string dataFilePath(const ToolkitState& p, std::string_view fileName) {
   return p.parameters.aircraftDirectory + std::string(fileName);
 }
 
@@ -53,7 +53,7 @@ void putRecord(FileSystem& files, const std::string& dataPath, int position,
 
 }  // namespace recordio
 
-bool readRecord(Program& p) {
+bool readRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   if (!p.console.fileExists(indexPath)) {
@@ -94,7 +94,7 @@ bool readRecord(Program& p) {
   return loaded;
 }
 
-void writeRecord(Program& p) {
+void writeRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   if (!p.console.fileExists(dataPath)) {
@@ -106,7 +106,7 @@ void writeRecord(Program& p) {
              [&] { recordio::putRecord(p.devices.files, dataPath, w.position, w.values); });
 }
 
-bool allocatePosition(Program& p) {
+bool allocatePosition(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   if (!p.console.fileExists(indexPath)) {
@@ -115,9 +115,10 @@ bool allocatePosition(Program& p) {
   }
   if (!isRecordNumber(w.recordNumber)) return false;
   recordio::Binding binding;
-  bool finished = runTrapped(p, location::kAllocatePosition, [&] {
-    binding = recordio::bindNextPosition(p.devices.files, indexPath, w.recordNumber);
-  });
+  const bool finished =
+      runTrapped(p, location::kAllocatePosition, [&] {
+        binding = recordio::bindNextPosition(p.devices.files, indexPath, w.recordNumber);
+      }).completed;
   if (!finished) return false;
   switch (binding.status) {
     case recordio::Binding::Status::kFull:
@@ -133,7 +134,7 @@ bool allocatePosition(Program& p) {
   return true;
 }
 
-void showDataNotice(Program& p, std::string_view text) {
+void showDataNotice(DataState& p, std::string_view text) {
   Console& console = p.console;
   console.clearScreen();
   console.sound(50, 2);
@@ -149,7 +150,7 @@ void showDataNotice(Program& p, std::string_view text) {
   console.waitSeconds(1);
 }
 
-void showPathError(Program& p) {
+void showPathError(DataState& p) {
   showDataNotice(p, "Your AIRCRAFT directory PATH is incorrect.");
 }
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/data_state.h"
 #include "data/record_layout.h"
 #include "platform/file_system.h"
-#include "shell/program_state.h"
 
 namespace acdir {
 
@@ -43,7 +43,7 @@ constexpr bool isRecordNumber(int number) {
 
 // The aircraft data directory followed directly by `fileName` (the directory string carries
 // its own trailing backslash; nothing is inserted).
-std::string dataFilePath(const Program& p, std::string_view fileName);
+std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
 
 // One 16-bit little-endian record of an index file (a read past the end gives 0).
 std::int16_t readIndexValue(RecordFile& file, std::int64_t record);
@@ -55,25 +55,25 @@ void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value);
 // for this number. A missing RECORD.IDX shows the path notice and changes nothing; a missing
 // AIRCRAFT.DAT shows it after position was set. A disk fault changes nothing but clearing
 // slotEmpty, so a record that could not be read is never taken for a free number.
-bool readRecord(Program& p);
+bool readRecord(DataState& p);
 
 // Writes the twenty values at workingRecord.position (each padded or cut to its width). A
 // missing AIRCRAFT.DAT shows the path notice and writes nothing; a position below 1 writes
 // nothing.
-void writeRecord(Program& p);
+void writeRecord(DataState& p);
 
 // Hands out lastPosition + 1: writes it into record 1, then into the slot of recordNumber, and
 // sets workingRecord.position. Returns false, with nothing changed on disk, when RECORD.IDX is
 // missing (path notice), when lastPosition cannot grow (full or damaged notice), when
 // recordNumber is no record number, or when a disk fault abandoned the operation.
-bool allocatePosition(Program& p);
+bool allocatePosition(DataState& p);
 
 // The notice for a missing data file: text window cleared, a 50 Hz tone of 2 ticks,
 // "Your AIRCRAFT directory PATH is incorrect." centred on row 12, one second.
-void showPathError(Program& p);
+void showPathError(DataState& p);
 
 // The same kind of notice with another text (used for an add that cannot be done).
-void showDataNotice(Program& p, std::string_view text);
+void showDataNotice(DataState& p, std::string_view text);
 
 // Notices of allocatePosition.
 inline constexpr std::string_view kFileFullNotice =

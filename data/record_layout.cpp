@@ -24,7 +24,7 @@ std::string fitToWidth(std::string_view text, int width) {
 AircraftRecord encodeRecord(const RecordValues& values) {
   AircraftRecord record;
   for (const RecordField& f : recordFields) {
-    std::string text = fitToWidth(values[static_cast<std::size_t>(f.number - 1)], f.width);
+    std::string text = fitToWidth(fieldValue(values, f.number), f.width);
     for (int i = 0; i < f.width; ++i) {
       record.bytes[static_cast<std::size_t>(f.offset + i)] =
           static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
@@ -37,7 +37,7 @@ RecordValues decodeRecord(const AircraftRecord& record) {
   RecordValues values;
   for (const RecordField& f : recordFields) {
     const auto* start = record.bytes.data() + f.offset;
-    values[static_cast<std::size_t>(f.number - 1)] =
+    fieldValue(values, f.number) =
         std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(f.width));
   }
   return values;

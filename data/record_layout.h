@@ -10,12 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program_state.h"
-
 namespace acdir {
 
 constexpr std::size_t kRecordLength = 236;
 constexpr std::size_t kIndexRecordLength = 2;  // one 16-bit integer per record
+constexpr int kFieldCount = 20;
 
 // One field of the record and where the record screen shows it.
 struct RecordField {
@@ -51,7 +50,7 @@ inline constexpr std::array<RecordField, kFieldCount> recordFields{{
     {20, "maintenanceNotes", 42, 194, "Maintenance Notes :", 15, 23},
 }};
 
-// Field numbers (1-based, as in recordFields); values[number - 1] holds the field's value.
+// Field numbers (1-based, as in recordFields); fieldValue(values, number) is the field's value.
 namespace field {
 constexpr int kAircraftName = 1;
 constexpr int kEngines = 2;
@@ -76,6 +75,14 @@ constexpr int kMaintenanceNotes = 20;
 }  // namespace field
 
 using RecordValues = std::array<std::string, kFieldCount>;
+
+// The value of field `number` (1 to 20).
+inline std::string& fieldValue(RecordValues& values, int number) {
+  return values[static_cast<std::size_t>(number - 1)];
+}
+inline const std::string& fieldValue(const RecordValues& values, int number) {
+  return values[static_cast<std::size_t>(number - 1)];
+}
 
 // The 236 bytes of one record as they lie in AIRCRAFT.DAT.
 struct AircraftRecord {

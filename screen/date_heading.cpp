@@ -6,7 +6,7 @@
 
 #include "screen/console.h"
 #include "screen/number_format.h"
-#include "shell/program_state.h"
+#include "screen/toolkit_state.h"
 
 namespace acdir {
 namespace {
@@ -48,7 +48,7 @@ void makeDateHeading(DateTables& dates, std::string_view clockDate) {
                       ", " + numberText(year).substr(1);
 }
 
-void makeDateHeading(Program& p) {
+void makeDateHeading(ToolkitState& p) {
   makeDateHeading(p.dates, p.console.clockDate());
 }
 

@@ -6,7 +6,7 @@
 namespace acdir {
 
 struct DateTables;
-struct Program;
+struct ToolkitState;
 
 // Fills the month names and lengths (February is set by makeDateHeading) and empties the
 // heading.
@@ -18,6 +18,6 @@ void buildMonthTable(DateTables& dates);
 // month above 12, a year 0 or a day beyond the month leaves the heading as it was.
 void makeDateHeading(DateTables& dates, std::string_view clockDate);
 // The same for today's date.
-void makeDateHeading(Program& p);
+void makeDateHeading(ToolkitState& p);
 
 }  // namespace acdir

@@ -5,16 +5,14 @@
 
 #include <string>
 
+#include "platform/key_codes.h"
 #include "screen/console.h"
-#include "shell/program_state.h"
+#include "screen/toolkit_state.h"
 
 namespace acdir {
 namespace {
 
 constexpr char kMarker = '\x10';
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kBackspace = 8;
 
 // One column left; column 1 steps back to column 80 of the row above. The cursor never leaves
 // the screen or the rows that locate accepts. Row 25 outside the text window wraps onto itself
@@ -57,7 +55,7 @@ int firstCode(const std::string& key) {
 
 }  // namespace
 
-void readLine(Program& p) {
+void readLine(ToolkitState& p) {
   Console& console = p.console;
   LineEntryResults& r = p.lineEntry;
   const Colours colours{p.parameters.foreground, p.parameters.background};
@@ -76,7 +74,7 @@ void readLine(Program& p) {
     int code = r.lastKeyCode;
     bool single = r.lastKey.size() == 1;
 
-    if (code == kEscape && single) {
+    if (code == keycode::kEscape && single) {
       if (r.typedText.empty()) {
         stepLeft(console);
         writeBlanks(console, 2);
@@ -87,7 +85,7 @@ void readLine(Program& p) {
       console.locate(startRow, startColumn);
       r.typedText.clear();
       drawMarkerNext = true;
-    } else if (code == kBackspace && single) {
+    } else if (code == keycode::kBackspace && single) {
       if (r.typedText.empty()) {
         console.beep();
         continue;
@@ -99,7 +97,7 @@ void readLine(Program& p) {
       stepLeft(console);
       stepLeft(console);
       drawMarker(console, colours);
-    } else if (code == kEnter && single) {
+    } else if (code == keycode::kEnter && single) {
       stepLeft(console);
       console.print(" ");
       return;
@@ -114,7 +112,7 @@ void readLine(Program& p) {
   }
 }
 
-void parseRecordNumber(Program& p) {
+void parseRecordNumber(ToolkitState& p) {
   LineEntryResults& r = p.lineEntry;
   r.notDigits = false;
   for (char c : r.typedText) {
@@ -128,7 +126,7 @@ void parseRecordNumber(Program& p) {
   r.typedNumber = static_cast<std::int16_t>(value);
 }
 
-void waitForKey(Program& p) {
+void waitForKey(ToolkitState& p) {
   LineEntryResults& r = p.lineEntry;
   r.lastKey = p.console.waitKey();
   r.lastKeyCode = firstCode(r.lastKey);

@@ -5,14 +5,14 @@
 
 namespace acdir {
 
-struct Program;
+struct ToolkitState;
 
 // Reads a line at the cursor. Returns on Enter (lastKeyCode 13) or on Escape with an empty
 // line (typedText empty, lastKeyCode 27).
-void readLine(Program& p);
+void readLine(ToolkitState& p);
 // Sets notDigits, or typedNumber from the first four characters of typedText.
-void parseRecordNumber(Program& p);
+void parseRecordNumber(ToolkitState& p);
 // Waits for one key; sets lastKey and lastKeyCode.
-void waitForKey(Program& p);
+void waitForKey(ToolkitState& p);
 
 }  // namespace acdir

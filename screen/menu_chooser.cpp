@@ -10,7 +10,7 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/number_format.h"
-#include "shell/program_state.h"
+#include "screen/toolkit_state.h"
 
 namespace acdir {
 namespace {
@@ -19,9 +19,6 @@ namespace {
 const std::string kPrompt = std::string("Use \x18 \x19 to select \x11\xC4\xC4\xD9") + " Choose";
 
 constexpr int kTypeAheadDiscarded = 16;
-constexpr int kUpCode = 72;
-constexpr int kDownCode = 80;
-constexpr int kEnterCode = 13;
 
 // Each wait for a key ends just after the clock's next whole second, so the clock is rewritten
 // once a second and the chooser sleeps in between.
@@ -60,7 +57,7 @@ void showClock(Console& console) {
   writeClock(console, console.clockTime());
 }
 
-void chooseFromMenu(Program& p, int foreground, int background, std::string_view heading) {
+void chooseFromMenu(ToolkitState& p, int foreground, int background, std::string_view heading) {
   Console& console = p.console;
   MenuChooserState& menu = p.menu;
   int n = std::clamp(menu.menuItemCount, 0, static_cast<int>(menu.menuItems.size()));
@@ -103,17 +100,17 @@ void chooseFromMenu(Program& p, int foreground, int background, std::string_view
       }
       int code = keys::lastCode(key);
 
-      if (code == kUpCode) {
+      if (code == keycode::kUp) {
         if (--menu.menuChoice < 1) menu.menuChoice = n;
-      } else if (code == kDownCode) {
+      } else if (code == keycode::kDown) {
         if (++menu.menuChoice > n) menu.menuChoice = 1;
       }
       if (key.size() == 1 && key[0] >= '1' && key[0] <= '9' && key[0] - '0' <= n) {
         menu.menuChoice = key[0] - '0';
         return;
       }
-      if (code == kEnterCode) return;
-      if (code != kUpCode && code != kDownCode) {
+      if (code == keycode::kEnter) return;
+      if (code != keycode::kUp && code != keycode::kDown) {
         int d = code - 48;
         if (d < 1 || d > n) {
           console.beep();

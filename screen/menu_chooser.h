@@ -7,7 +7,7 @@
 namespace acdir {
 
 class Console;
-struct Program;
+struct ToolkitState;
 
 // The footer centred on row 25.
 inline constexpr std::string_view kMenuFooter = "NV Series 9 - Cirrovantium Flight Software";
@@ -16,7 +16,7 @@ inline constexpr std::string_view kMenuFooter = "NV Series 9 - Cirrovantium Flig
 // p.menu.menuChoice holds the chosen item, 1 to n (0 when the list is empty). Draws the heading at
 // row 1, column 60, the prompt on row 9, item i on row 10 + i and the footer on row 25, and leaves
 // the normal colours set. The wait for a key blocks and rewrites the clock once a second.
-void chooseFromMenu(Program& p, int foreground, int background, std::string_view heading);
+void chooseFromMenu(ToolkitState& p, int foreground, int background, std::string_view heading);
 
 // The clock at row 1, column 4 in the current colours, 12-hour form: " 1:05:09PM".
 void showClock(Console& console);

@@ -8,12 +8,14 @@
 namespace acdir {
 
 void installErrorTrap(Program& p) {
-  p.errorTrap = errorTrap;
+  p.errorTrap = [&p](const DosError& error, int errorLocation) {
+    return errorTrap(p, error, errorLocation);
+  };
   p.printer.setErrorHandler([&p](const DosError& error) {
     // Only printer faults are repeated; anything else ends the printing operation and goes to
     // the trap from the operation that printed.
     if (classOf(error.code()) != ErrorClass::kPrinter) throw DosError(error);
-    p.errorTrap(p, error, location::kPrinterOutput);
+    p.errorTrap(error, location::kPrinterOutput);
   });
 }
 

@@ -46,14 +46,12 @@ int chooseMainMenuItem(Program& p) {
 void launchSuiteMainProgram(Program& p) {
   Console& console = p.console;
   console.clearScreen();
-  try {
+  const TrappedRun run = runTrapped(p, location::kMainMenuLaunch, [&] {
     console.runProgram(p.parameters.suiteDirectory + "NV.EXE");
-  } catch (const DosError& error) {
-    if (!p.errorTrap) throw;
-    if (p.errorTrap(p, error, location::kMainMenuLaunch) == TrapOutcome::kContinueAtMenuNotice) {
-      centerText(console, 24, "File not found.");
-      console.waitSeconds(1);
-    }
+  });
+  if (!run && run.outcome == TrapOutcome::kContinueAtMenuNotice) {
+    centerText(console, 24, "File not found.");
+    console.waitSeconds(1);
   }
 }
 

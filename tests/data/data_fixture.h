@@ -72,9 +72,9 @@ struct DataScenario : Scenario {
              const std::string& notes = "") {
     WorkingRecord& w = p().workingRecord;
     w.values = {};
-    w.values[field::kAircraftName - 1] = name;
-    w.values[field::kEngines - 1] = engines;
-    w.values[field::kUserNotes - 1] = notes;
+    fieldValue(w.values, field::kAircraftName) = name;
+    fieldValue(w.values, field::kEngines) = engines;
+    fieldValue(w.values, field::kUserNotes) = notes;
     w.recordNumber = static_cast<std::int16_t>(number);
     w.isNew = 1;
     storeNewRecord(p());

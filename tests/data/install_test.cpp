@@ -63,9 +63,9 @@ TEST(Install, FreshDatabaseIsWrittenByteForByte) {
   EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")).size(), 28u);
   EXPECT_EQ(s.p().parameters.aircraftDirectory, "C:\\NV\\AIRCRAFT\\");
   EXPECT_EQ(w.position, 2);
-  EXPECT_EQ(w.values[field::kAircraftName - 1], "SKYHAWK N1190F");
-  EXPECT_EQ(w.values[field::kModelNumber - 1], "172N");
-  EXPECT_EQ(w.values[field::kAvionics - 1], "");
+  EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F");
+  EXPECT_EQ(fieldValue(w.values, field::kModelNumber), "172N");
+  EXPECT_EQ(fieldValue(w.values, field::kAvionics), "");
   EXPECT_EQ(w.recordNumber, 77);  // the sample is stored without touching these
   EXPECT_EQ(w.isNew, 1);
   EXPECT_FALSE(std::filesystem::exists(s.hostPath("NVPARM.OVL")));  // not rewritten

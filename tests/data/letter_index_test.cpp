@@ -35,7 +35,7 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   FaultRig rig(s);
   WorkingRecord& w = rig.program.workingRecord;
   w.values = {};
-  w.values[field::kAircraftName - 1] = "BEECH 18";
+  fieldValue(w.values, field::kAircraftName) = "BEECH 18";
   w.recordNumber = 5;
   w.isNew = 1;
   storeNewRecord(rig.program);

@@ -143,7 +143,7 @@ TEST_F(CessnaLookup, OneMatchIsLoadedAfterTheFixedPause) {
   const auto start = s.backend.monotonic();
   EXPECT_EQ(lookup("CESSNA 17"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 1234);
-  EXPECT_EQ(p.workingRecord.values[field::kUserNotes - 1], padded("IFR CERTIFIED", 50));
+  EXPECT_EQ(fieldValue(p.workingRecord.values, field::kUserNotes), padded("IFR CERTIFIED", 50));
   EXPECT_FALSE(p.matchListShown);
   EXPECT_EQ(s.text(25, 1, 80), std::string(80, ' '));
   // About a second: 18 clock ticks.

@@ -28,9 +28,9 @@ struct RecordFileTest : ::testing::Test {
 
 TEST(RecordLayout, CodecPadsCutsAndKeepsPadding) {
   RecordValues values;
-  values[field::kAircraftName - 1] = "ABCDEFGHIJKLMNOPQRSTU";  // 21 characters
-  values[field::kEngines - 1] = "2";
-  values[field::kMaintenanceNotes - 1] = "LAST";
+  fieldValue(values, field::kAircraftName) = "ABCDEFGHIJKLMNOPQRSTU";  // 21 characters
+  fieldValue(values, field::kEngines) = "2";
+  fieldValue(values, field::kMaintenanceNotes) = "LAST";
   AircraftRecord record = encodeRecord(values);
   std::string bytes(record.bytes.begin(), record.bytes.end());
   EXPECT_EQ(bytes.substr(0, 22), "ABCDEFGHIJKLMNOPQRST2 ");
@@ -51,17 +51,17 @@ TEST_F(RecordFileTest, FreshDatabaseReadsTheSampleAndAFreeNumber) {
   EXPECT_TRUE(readRecord(s.p()));
   EXPECT_FALSE(w.slotEmpty);
   EXPECT_EQ(w.position, 2);
-  EXPECT_EQ(w.values[field::kAircraftName - 1], "SKYHAWK N1190F      ");
-  EXPECT_EQ(w.values[field::kEngines - 1], "1 ");
-  EXPECT_EQ(w.values[field::kFuelCapacity - 1], "42   ");
-  EXPECT_EQ(w.values[field::kSmoh - 1], "     ");
-  EXPECT_EQ(w.values[field::kUserNotes - 1], std::string(50, ' '));
+  EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F      ");
+  EXPECT_EQ(fieldValue(w.values, field::kEngines), "1 ");
+  EXPECT_EQ(fieldValue(w.values, field::kFuelCapacity), "42   ");
+  EXPECT_EQ(fieldValue(w.values, field::kSmoh), "     ");
+  EXPECT_EQ(fieldValue(w.values, field::kUserNotes), std::string(50, ' '));
 
   w.recordNumber = 3;
   EXPECT_FALSE(readRecord(s.p()));
   EXPECT_TRUE(w.slotEmpty);
   EXPECT_EQ(w.position, 0);
-  EXPECT_EQ(w.values[field::kAircraftName - 1], "SKYHAWK N1190F      ");  // kept
+  EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F      ");  // kept
 }
 
 TEST_F(RecordFileTest, SlotBeyondTheEndReadsEmptyAndStoringLengthensTheFile) {
@@ -84,8 +84,7 @@ TEST_F(RecordFileTest, PositionBeyondTheEndOfTheRecordFileReadsAsNulBytes) {
   EXPECT_TRUE(readRecord(s.p()));
   EXPECT_EQ(w.position, 40);
   for (const RecordField& f : recordFields) {
-    EXPECT_EQ(w.values[static_cast<std::size_t>(f.number - 1)],
-              std::string(static_cast<std::size_t>(f.width), '\0'));
+    EXPECT_EQ(fieldValue(w.values, f.number), std::string(static_cast<std::size_t>(f.width), '\0'));
   }
 }
 
@@ -111,8 +110,8 @@ TEST_F(RecordFileTest, PositionsAreNeverReused) {
 TEST_F(RecordFileTest, WriteRecordWritesAllTwentyFieldsInPlace) {
   w.recordNumber = 2;
   readRecord(s.p());
-  w.values[field::kAircraftName - 1] = "ABC";
-  w.values[field::kSmoh - 1] = "1234567";
+  fieldValue(w.values, field::kAircraftName) = "ABC";
+  fieldValue(w.values, field::kSmoh) = "1234567";
   writeRecord(s.p());
   std::string bytes = s.storedRecord(2);
   EXPECT_EQ(bytes.substr(0, 20), "ABC" + std::string(17, ' '));
@@ -137,7 +136,7 @@ TEST(RecordFileNames, LowerCaseNamesOnDiskAreFound) {
   WorkingRecord& w = s.p().workingRecord;
   w.recordNumber = 2;
   EXPECT_TRUE(readRecord(s.p()));
-  EXPECT_EQ(w.values[field::kAircraftName - 1], "SKYHAWK N1190F      ");
+  EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F      ");
   s.store(4, "STINSON 108");
   EXPECT_EQ(s.dataFile("s.idx"), int16s({3, 2, 4}));
   EXPECT_EQ(s.dataFile("record.idx"), int16s({3, 2, 0, 3}));

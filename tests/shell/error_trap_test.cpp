@@ -47,7 +47,7 @@ TEST_F(ErrorTrapTest, PrinterBranchOutcome) {
   for (ErrorCode code : {ErrorCode::kDeviceTimeout, ErrorCode::kDeviceFault, ErrorCode::kOutOfPaper,
                          ErrorCode::kDeviceUnavailable}) {
     p.error = {};
-    EXPECT_EQ(p.errorTrap(p, DosError(code), 512), TrapOutcome::kRetry);
+    EXPECT_EQ(p.errorTrap(DosError(code), 512), TrapOutcome::kRetry);
     EXPECT_EQ(p.error.errorCode, 0);
     EXPECT_EQ(p.error.errorLocation, 512);
   }
@@ -57,7 +57,7 @@ TEST_F(ErrorTrapTest, FileClassAtTheLaunchContinuesAtTheMenuNotice) {
   for (ErrorCode code : {ErrorCode::kBadFileNameOrNumber, ErrorCode::kFileNotFound,
                          ErrorCode::kBadFileMode, ErrorCode::kBadFileName}) {
     p.error = {99, 99};
-    EXPECT_EQ(p.errorTrap(p, DosError(code), location::kMainMenuLaunch),
+    EXPECT_EQ(p.errorTrap(DosError(code), location::kMainMenuLaunch),
               TrapOutcome::kContinueAtMenuNotice);
     EXPECT_EQ(p.error.errorCode, 0);
     EXPECT_EQ(p.error.errorLocation, 0);
@@ -84,8 +84,7 @@ TEST(ErrorTrap, FatalCodesEndTheProgramWithTheFatalScreen) {
     s.console().setColors(14, 1);
     s.console().setTextWindow(7, 18);
     for (int r = 1; r <= 25; ++r) s.console().writeAt(std::string(80, '.'), r, 1, 7);
-    EXPECT_EQ(s.run([&] { s.p().errorTrap(s.p(), DosError(c.code), c.location); }),
-              RunEnd::kProgramExit);
+    EXPECT_EQ(s.run([&] { s.p().errorTrap(DosError(c.code), c.location); }), RunEnd::kProgramExit);
     EXPECT_EQ(s.exitStatus, 1);
     EXPECT_EQ(s.rowUtf8(12), "A FATAL error has occurred. Please RE-BOOT.");
     EXPECT_EQ(s.rowUtf8(13), c.row13.substr(0, c.row13.size() - 1));
@@ -116,8 +115,7 @@ TEST_F(ErrorTrapTest, DiskClassShowsTheDiskMessageThenTheRetryNotice) {
     t.console().setTextWindow(5, 10);
     t.backend.pushKey("N");  // the retry notice's answer: abandon the operation
     TrapOutcome outcome{};
-    EXPECT_EQ(t.run([&] { outcome = t.p().errorTrap(t.p(), DosError(code), 330); }),
-              RunEnd::kReturned);
+    EXPECT_EQ(t.run([&] { outcome = t.p().errorTrap(DosError(code), 330); }), RunEnd::kReturned);
     EXPECT_EQ(outcome, TrapOutcome::kAbandon);
     EXPECT_EQ(t.p().error.errorCode, static_cast<int>(code));
     EXPECT_EQ(t.p().error.errorLocation, 330);
