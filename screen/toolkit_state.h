@@ -65,6 +65,7 @@ struct ToolkitState {
   MenuChooserState menu;
   DateTables dates;
   std::array<std::string, 4> lockTexts;  // indexed by Num Lock (1) + Caps Lock (2)
+  int lockMemory = 0;  // the lock state the field editor last showed: 0, 32, 64 or 96
   ErrorState error;
   ErrorTrap errorTrap;  // installed first thing by startProgram
 };
