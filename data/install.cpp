@@ -20,7 +20,6 @@ namespace acdir {
 
 namespace {
 
-constexpr int kDoubleFrame = 2;
 constexpr int kSampleRecordNumber = 2;
 constexpr std::size_t kLongestCentredText = 78;
 
@@ -40,8 +39,15 @@ bool askInNotice(DataState& p, std::string_view text, std::string_view question)
   Console& console = p.console;
   console.setColors(p.parameters.foreground, p.parameters.background);
   console.clearScreen();
-  openWindow(console, 8, 8, 10, 72, kDoubleFrame, p.parameters.foreground, p.parameters.background,
-             kGrow, kBlackShadow, kFrameTitleColour, " Notice ");
+  openWindow(console, {.top = 8,
+                       .left = 8,
+                       .bottom = 10,
+                       .right = 72,
+                       .foreground = p.parameters.foreground,
+                       .background = p.parameters.background,
+                       .growth = Growth::kFromCentre,
+                       .shadow = Shadow::black(),
+                       .title = " Notice "});
   centerText(console, 8, text);
   centerText(console, 10, question);
   return console.waitKeyFrom("YN") == 'Y';
@@ -119,8 +125,13 @@ void installDatabase(DataState& p) {
   SuiteParameters& s = p.parameters;
   console.setColors(s.foreground, s.background);
   console.clearScreen();
-  openWindow(console, 4, 5, 9, 75, kDoubleFrame, s.foreground, s.background, kNoGrow, kBlackShadow,
-             kFrameTitleColour, "");
+  openWindow(console, {.top = 4,
+                       .left = 5,
+                       .bottom = 9,
+                       .right = 75,
+                       .foreground = s.foreground,
+                       .background = s.background,
+                       .shadow = Shadow::black()});
   centerText(console, 4, "This feature will prepare a NEW AIRCRAFT data base     ");
   centerText(console, 5, "on any logical drive from A-G. It creates the index    ");
   centerText(console, 6, "files for the AIRCRAFT DATA BASE. If you used the new  ");
@@ -141,14 +152,27 @@ void installDatabase(DataState& p) {
 
   if (console.fileExists(directory + "A.IDX") && !confirmOverwrite(p)) return;
 
-  openWindow(console, 10, 10, 14, 70, kDoubleFrame, s.foreground, s.background, kGrow, kBlackShadow,
-             kFrameTitleColour, "Format New AIRPORT Disk/Directory");
+  openWindow(console, {.top = 10,
+                       .left = 10,
+                       .bottom = 14,
+                       .right = 70,
+                       .foreground = s.foreground,
+                       .background = s.background,
+                       .growth = Growth::kFromCentre,
+                       .shadow = Shadow::black(),
+                       .title = "Format New AIRPORT Disk/Directory"});
   centerText(console, 4, "CREATE AIRPORT INDEX FILES");
   s.aircraftDirectory = directory;
 
   console.clearScreen();
-  openWindow(console, 10, 10, 14, 70, kDoubleFrame, s.foreground, s.background, kGrow, kBlackShadow,
-             kFrameTitleColour, "");
+  openWindow(console, {.top = 10,
+                       .left = 10,
+                       .bottom = 14,
+                       .right = 70,
+                       .foreground = s.foreground,
+                       .background = s.background,
+                       .growth = Growth::kFromCentre,
+                       .shadow = Shadow::black()});
   centerText(console, 12, blanks(60));
   centerText(console, 14, blanks(60));
   console.setColors(31, s.background);

@@ -18,12 +18,12 @@ namespace {
 // Eleven steps at this pace open the largest windows in about a tenth of a second.
 constexpr auto kGrowthFrame = std::chrono::milliseconds(9);
 
-struct FrameStyle {
+struct FrameCharacters {
   char topLeft, horizontal, topRight, side, bottomLeft, bottomRight;
 };
 
 // Styles 1 to 5 by their code page 437 characters; index 0 is unused.
-constexpr std::array<FrameStyle, 6> kStyles = {{
+constexpr std::array<FrameCharacters, 6> kStyles = {{
     {' ', ' ', ' ', ' ', ' ', ' '},
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},  // single
     {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},  // double
@@ -39,19 +39,13 @@ struct Edges {
   bool operator==(const Edges&) const = default;
 };
 
-struct WindowLook {
-  int style;
-  int foreground;
-  int background;
-  int shadow;
-  int titleForeground;
-  std::string_view title;
-};
-
 // Draws the window at the current edges. `titleColourMark` carries over between growth steps,
 // as the mark is cleared only once per window.
-void drawAt(Console& console, const Edges& e, const WindowLook& look, bool& titleColourMark) {
-  const FrameStyle& s = kStyles[static_cast<std::size_t>(look.style)];
+void drawAt(Console& console, const Edges& e, const WindowSpec& look, bool& titleColourMark) {
+  const int style = static_cast<int>(look.style);
+  // Styles outside 1 to 5 are drawn without a frame.
+  const FrameCharacters& s =
+      kStyles[style >= 1 && style <= 5 ? static_cast<std::size_t>(style) : 5];
   std::uint8_t a = attributeOf(look.foreground, look.background);
   int w = e.right - e.left + 1;
   std::size_t inner = static_cast<std::size_t>(std::max(w, 0));
@@ -64,19 +58,19 @@ void drawAt(Console& console, const Edges& e, const WindowLook& look, bool& titl
   if (!look.title.empty() && titleLength <= w - 3) {
     std::string bracketed = "[" + std::string(look.title) + "]";
     topLine.replace(1, bracketed.size(), bracketed);
-    if (look.titleForeground != kFrameTitleColour) titleColourMark = true;
+    if (look.titleForeground) titleColourMark = true;
   }
 
   console.writeAt(topLine, e.top - 1, e.left - 1, a);
   if (titleColourMark) {
     console.writeAt(look.title, e.top - 1, e.left + 1,
-                    attributeOf(look.titleForeground, look.background));
+                    attributeOf(*look.titleForeground, look.background));
   }
   for (int r = e.top; r <= e.bottom; ++r) console.writeAt(middle, r, e.left - 1, a);
   console.writeAt(bottomLine, e.bottom + 1, e.left - 1, a);
 
-  if (look.shadow != kNoShadow) {
-    std::uint8_t sa = look.shadow == kBlackShadow ? 0 : static_cast<std::uint8_t>(look.shadow);
+  if (look.shadow.kind != Shadow::Kind::kNone) {
+    const std::uint8_t sa = look.shadow.kind == Shadow::Kind::kBlack ? 0 : look.shadow.attribute;
     for (int r = e.top; r <= e.bottom + 1; ++r) {
       console.writeAt(std::string(2, kShade), r, e.left - 3, sa);
     }
@@ -86,19 +80,14 @@ void drawAt(Console& console, const Edges& e, const WindowLook& look, bool& titl
 
 }  // namespace
 
-void openWindow(Console& console, int top, int left, int bottom, int right, int style,
-                int foreground, int background, int grow, int shadow, int titleForeground,
-                std::string_view title) {
+void openWindow(Console& console, const WindowSpec& window) {
   console.setCursor(false);
   bool titleColourMark = false;
-  if (style == 0) style = 5;
-  // Styles outside 1 to 5 are never asked for; they draw without a frame.
-  if (style < 1 || style > 5) style = 5;
-  WindowLook look{style, foreground, background, shadow, titleForeground, title};
-  const Edges full{top, left, bottom, right};
+  const Edges full{window.top, window.left, window.bottom, window.right};
+  const auto [top, left, bottom, right] = full;
 
-  if (grow != kGrow) {
-    drawAt(console, full, look, titleColourMark);
+  if (window.growth != Growth::kFromCentre) {
+    drawAt(console, full, window, titleColourMark);
     return;
   }
 
@@ -110,7 +99,7 @@ void openWindow(Console& console, int top, int left, int bottom, int right, int 
     if (right > cur.right) cur.right = std::min(cur.right + 3, right);
     if (top < cur.top) --cur.top;
     if (bottom > cur.bottom) ++cur.bottom;
-    drawAt(console, cur, look, titleColourMark);
+    drawAt(console, cur, window, titleColourMark);
     console.presentPaced(kGrowthFrame);
     if (cur == full) break;
   }

@@ -26,8 +26,16 @@ constexpr std::array<std::string_view, 6> kNotice = {
 void showInformation(Program& p) {
   Console& console = p.console;
   const SuiteParameters& s = p.parameters;
-  openWindow(console, 8, 8, 15, 72, 2, s.foreground, s.background, kGrow, kBlackShadow,
-             s.foreground, " INSTALL ");
+  openWindow(console, {.top = 8,
+                       .left = 8,
+                       .bottom = 15,
+                       .right = 72,
+                       .foreground = s.foreground,
+                       .background = s.background,
+                       .growth = Growth::kFromCentre,
+                       .shadow = Shadow::black(),
+                       .titleForeground = s.foreground,
+                       .title = " INSTALL "});
   for (std::size_t i = 0; i < kNotice.size(); ++i) {
     centerText(console, 9 + static_cast<int>(i), kNotice[i]);
   }

@@ -29,13 +29,22 @@ int chooseMainMenuItem(Program& p) {
   p.menu.menuItemCount = 6;
   console.setColors(s.foreground, s.background);
   console.clearScreen();
-  openWindow(console, 4, 10, 5, 70, 2, s.foreground, s.background, kNoGrow, kNoShadow,
-             kFrameTitleColour, "");
+  openWindow(console, {.top = 4,
+                       .left = 10,
+                       .bottom = 5,
+                       .right = 70,
+                       .foreground = s.foreground,
+                       .background = s.background});
   centerText(console, 1, "Cirrovantium");
   centerText(console, 4, "AIRCRAFT DIRECTORY");
   centerText(console, 5, "\"" + s.pilotName + "\"");
-  openWindow(console, 8, 10, 18, 70, 2, s.foreground, s.background, kNoGrow, kBlackShadow,
-             kFrameTitleColour, "");
+  openWindow(console, {.top = 8,
+                       .left = 10,
+                       .bottom = 18,
+                       .right = 70,
+                       .foreground = s.foreground,
+                       .background = s.background,
+                       .shadow = Shadow::black()});
   chooseFromMenu(p, s.foreground, s.background, p.dates.dateHeading);
   console.clearScreen();
   return p.menu.menuChoice;

@@ -82,8 +82,13 @@ TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
     Scenario s;
     for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
     s.console().locate(3, 3);
-    openWindow(s.console(), 5, 10, 7, 20, c.style, 14, 1, kNoGrow, kNoShadow, kFrameTitleColour,
-               "");
+    openWindow(s.console(), {.top = 5,
+                             .left = 10,
+                             .bottom = 7,
+                             .right = 20,
+                             .style = static_cast<FrameStyle>(c.style),
+                             .foreground = 14,
+                             .background = 1});
     std::string top = c.top.substr(0, 1) + rep(11, c.top[1]) + c.top.substr(2, 1);
     std::string bottom = c.bottom.substr(0, 1) + rep(11, c.bottom[1]) + c.bottom.substr(2, 1);
     EXPECT_EQ(s.text(4, 9, 13), top) << c.style;
@@ -117,8 +122,13 @@ TEST(OpenWindow, GrowsFromTheCentreOneFrameAStep) {
     Scenario s;
     s.backend.recordFrames(true);
     auto started = s.backend.monotonic();
-    openWindow(s.console(), c.top, c.left, c.bottom, c.right, 2, 15, 0, kGrow, kNoShadow,
-               kFrameTitleColour, "");
+    openWindow(s.console(), {.top = c.top,
+                             .left = c.left,
+                             .bottom = c.bottom,
+                             .right = c.right,
+                             .foreground = 15,
+                             .background = 0,
+                             .growth = Growth::kFromCentre});
     const auto& frames = s.backend.frames();
     ASSERT_EQ(static_cast<int>(frames.size()), c.steps);
 
@@ -148,7 +158,15 @@ TEST(OpenWindow, GrowsFromTheCentreOneFrameAStep) {
 
 TEST(OpenWindow, TitleBetweenBracketsAndItsOwnColour) {
   Scenario s;
-  openWindow(s.console(), 8, 8, 15, 72, 2, 15, 1, kNoGrow, kBlackShadow, 14, " INSTALL ");
+  openWindow(s.console(), {.top = 8,
+                           .left = 8,
+                           .bottom = 15,
+                           .right = 72,
+                           .foreground = 15,
+                           .background = 1,
+                           .shadow = Shadow::black(),
+                           .titleForeground = 14,
+                           .title = " INSTALL "});
   EXPECT_EQ(s.text(7, 7, 67), "\xC9[ INSTALL ]" + rep(54, '\xCD') + "\xBB");
   EXPECT_EQ(s.attributeAt(7, 8), attributeOf(15, 1));  // "[" keeps the frame's colours
   for (int c = 9; c <= 17; ++c) EXPECT_EQ(s.attributeAt(7, c), attributeOf(14, 1)) << c;
@@ -163,7 +181,14 @@ TEST(OpenWindow, TitleShownOnlyWhenItFitsInWidthLessThree) {
   };
   for (const Case& c : {Case{"ABCDEFG", true}, Case{"ABCDEFGH", false}}) {
     Scenario s;
-    openWindow(s.console(), 5, 11, 6, 20, 1, 7, 0, kNoGrow, kNoShadow, kFrameTitleColour, c.title);
+    openWindow(s.console(), {.top = 5,
+                             .left = 11,
+                             .bottom = 6,
+                             .right = 20,
+                             .style = FrameStyle::kSingle,
+                             .foreground = 7,
+                             .background = 0,
+                             .title = c.title});
     std::string top = s.text(4, 10, 12);
     if (c.shown) {
       EXPECT_EQ(top, "\xDA[" + c.title + "]\xC4\xBF");
@@ -176,7 +201,16 @@ TEST(OpenWindow, TitleShownOnlyWhenItFitsInWidthLessThree) {
 TEST(OpenWindow, GrowingTitleAppearsOnceTheWindowIsWideEnough) {
   Scenario s;
   s.backend.recordFrames(true);
-  openWindow(s.console(), 8, 10, 16, 70, 2, 15, 0, kGrow, kBlackShadow, 15, " Report Choice ");
+  openWindow(s.console(), {.top = 8,
+                           .left = 10,
+                           .bottom = 16,
+                           .right = 70,
+                           .foreground = 15,
+                           .background = 0,
+                           .growth = Growth::kFromCentre,
+                           .shadow = Shadow::black(),
+                           .titleForeground = 15,
+                           .title = " Report Choice "});
   const auto& frames = s.backend.frames();
   ASSERT_EQ(frames.size(), 10u);
   // 15 characters need an inside of 18 columns: the third step (inside 31 to 49) is the first.
@@ -191,14 +225,20 @@ TEST(OpenWindow, GrowingTitleAppearsOnceTheWindowIsWideEnough) {
 
 TEST(OpenWindow, ShadowLeftOfAndBelowTheFrame) {
   struct Case {
-    int shadow;
+    Shadow shadow;
     std::uint8_t attribute;
   };
-  for (Case c : {Case{kBlackShadow, 0}, Case{15, 15}}) {
+  for (Case c : {Case{Shadow::black(), 0}, Case{Shadow::inAttribute(15), 15}}) {
     Scenario s;
     for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
     // The main menu's choices window: frame rows 7 to 19, columns 9 to 71.
-    openWindow(s.console(), 8, 10, 18, 70, 2, 15, 0, kNoGrow, c.shadow, kFrameTitleColour, "");
+    openWindow(s.console(), {.top = 8,
+                             .left = 10,
+                             .bottom = 18,
+                             .right = 70,
+                             .foreground = 15,
+                             .background = 0,
+                             .shadow = c.shadow});
     for (int r = 8; r <= 19; ++r) {
       EXPECT_EQ(s.text(r, 7, 2), "\xB0\xB0") << r;
       EXPECT_EQ(s.attributeAt(r, 7), c.attribute);
@@ -216,7 +256,8 @@ TEST(OpenWindow, ShadowLeftOfAndBelowTheFrame) {
 TEST(OpenWindow, NoShadowLeavesTheSurroundings) {
   Scenario s;
   for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
-  openWindow(s.console(), 4, 10, 5, 70, 2, 15, 0, kNoGrow, kNoShadow, kFrameTitleColour, "");
+  openWindow(s.console(),
+             {.top = 4, .left = 10, .bottom = 5, .right = 70, .foreground = 15, .background = 0});
   EXPECT_EQ(s.text(3, 9, 63), "\xC9" + rep(61, '\xCD') + "\xBB");
   EXPECT_EQ(s.text(6, 9, 63), "\xC8" + rep(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.text(4, 7, 2), "..");
