@@ -104,23 +104,23 @@ void FaultFileSystem::guardedWrite(std::size_t length, Put&& put) {
 std::unique_ptr<RecordFile> FaultFileSystem::openRecords(const std::string& dosPath,
                                                          std::size_t recordLength) {
   countOperation("open " + dosPath);
-  return std::make_unique<FaultRecordFile>(*this, inner_.openRecords(dosPath, recordLength));
+  return std::make_unique<FaultRecordFile>(*this, inner().openRecords(dosPath, recordLength));
 }
 
 void FaultFileSystem::removeMatching(const std::string& dosPattern) {
   countOperation("remove " + dosPattern);
-  inner_.removeMatching(dosPattern);
+  inner().removeMatching(dosPattern);
 }
 
 std::string FaultFileSystem::readText(const std::string& dosPath) {
   countOperation("readText " + dosPath);
-  return inner_.readText(dosPath);
+  return inner().readText(dosPath);
 }
 
 void FaultFileSystem::writeText(const std::string& dosPath, const std::string& content) {
   countOperation("writeText " + dosPath);
   guardedWrite(content.size(),
-               [&](std::size_t bytes) { inner_.writeText(dosPath, content.substr(0, bytes)); });
+               [&](std::size_t bytes) { inner().writeText(dosPath, content.substr(0, bytes)); });
 }
 
 }  // namespace acdir

@@ -19,12 +19,13 @@
 
 #include "platform/error_code.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace acdir {
 
-class FaultFileSystem : public FileSystem {
+class FaultFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // The `n`th counted operation from now (1 = the next one) throws DosError(code); with
   // `forever`, that one and every later counted operation do.
@@ -44,17 +45,14 @@ class FaultFileSystem : public FileSystem {
   // One line per counted operation: "open C:\X.DAT", "read 3", "write 3", "size", "close",
   // "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
+  // Forgets the log so far (the counts go on).
+  void clearLog() { log_.clear(); }
 
-  bool exists(const std::string& dosPath) override { return inner_.exists(dosPath); }
   std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
                                           std::size_t recordLength) override;
   void removeMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
-  char currentDrive() override { return inner_.currentDrive(); }
-  std::optional<std::string> hostPathOf(const std::string& dosPath) override {
-    return inner_.hostPathOf(dosPath);
-  }
 
  private:
   friend class FaultRecordFile;
@@ -69,7 +67,6 @@ class FaultFileSystem : public FileSystem {
   template <typename Put>
   void guardedWrite(std::size_t length, Put&& put);
 
-  FileSystem& inner_;
   int count_ = 0;
   std::uint64_t bytesWritten_ = 0;
   std::vector<std::string> log_;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "shell/error_trap.h"
-#include "tests/data/data_fixture.h"
+#include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
@@ -23,7 +23,6 @@ using testing::DataScenario;
 using testing::FaultRig;
 using testing::int16s;
 using testing::RunEnd;
-using testing::shownInSomeFrame;
 
 const std::string kDiskMessage = "A DISK error has occurred. Probably bad floppy/open drive.";
 const std::string kFloppyText = "Please check your floppy disk for open door or bad floppy.";
@@ -181,15 +180,15 @@ TEST(Install, DecliningTouchesNoFile) {
         "N"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     DataScenario s;
     s.writeDataFile("A.IDX", int16s({1}));
     s.writeDataFile("AIRCRAFT.DAT", "OLD");
     for (const std::string& k : c.keys) s.backend.pushKey(k);
-    EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kReturned) << c.what;
-    EXPECT_EQ(s.backend.pendingKeys(), 0u) << c.what;
-    EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")), (std::set<std::string>{"A.IDX", "AIRCRAFT.DAT"}))
-        << c.what;
-    EXPECT_EQ(s.dataFile("AIRCRAFT.DAT"), "OLD") << c.what;
+    EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(s.backend.pendingKeys(), 0u);
+    EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")), (std::set<std::string>{"A.IDX", "AIRCRAFT.DAT"}));
+    EXPECT_EQ(s.dataFile("AIRCRAFT.DAT"), "OLD");
   }
 }
 
@@ -246,7 +245,7 @@ TEST(Install, DriveAWithAndWithoutAMapping) {
     std::filesystem::create_directories(s.hostPath("dosdevices/a:"));
     s.backend.recordFrames(true);
     EXPECT_EQ(s.install("a:"), RunEnd::kReturned);
-    EXPECT_TRUE(shownInSomeFrame(s.backend, 15, "Ready to install A:\\"));
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(15, "Ready to install A:\\"));
     EXPECT_EQ(s.p().parameters.aircraftDirectory, "A:\\");
     expectFreshDatabase(s, "dosdevices/a:");
     EXPECT_TRUE(std::filesystem::is_empty(s.hostPath("NV/AIRCRAFT")));
@@ -256,7 +255,7 @@ TEST(Install, DriveAWithAndWithoutAMapping) {
     installErrorTrap(s.p());
     s.backend.recordFrames(true);
     EXPECT_EQ(s.install("a:", {"N"}), RunEnd::kReturned);
-    EXPECT_TRUE(shownInSomeFrame(s.backend, 12, kDiskMessage));
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, kDiskMessage));
     EXPECT_EQ(s.p().error.errorCode, 71);
     EXPECT_EQ(s.p().error.errorLocation, location::kInstallDatabase);
     EXPECT_EQ(s.text(8, 11, 58), kFloppyText);
@@ -271,7 +270,7 @@ TEST(Install, MissingDirectoryGoesThroughTheDiskNotice) {
     installErrorTrap(s.p());
     s.backend.recordFrames(true);
     EXPECT_EQ(s.install("C:\\NOPE", {"N"}), RunEnd::kReturned);
-    EXPECT_TRUE(shownInSomeFrame(s.backend, 12, kDiskMessage));
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, kDiskMessage));
     EXPECT_EQ(s.p().error.errorCode, 76);
     EXPECT_EQ(s.text(7, 7, 10), "\xC9[ Notice ");
     EXPECT_EQ(s.text(10, 26, 27), "Do you wish to continue Y-N");
@@ -314,7 +313,7 @@ TEST(Install, LongTypedPathIsShownCutInsteadOfFailing) {
   std::filesystem::create_directories(s.hostPath("NV/" + std::string(60, 'D')));
   s.backend.recordFrames(true);
   EXPECT_EQ(s.install(deep), RunEnd::kReturned);
-  EXPECT_TRUE(shownInSomeFrame(s.backend, 15, ("Ready to install " + deep + "\\").substr(0, 78)));
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(15, ("Ready to install " + deep + "\\").substr(0, 78)));
   expectFreshDatabase(s, "NV/" + std::string(60, 'D'));
 }
 

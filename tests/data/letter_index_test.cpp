@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/error_trap.h"
-#include "tests/data/data_fixture.h"
+#include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
@@ -130,29 +130,30 @@ TEST(FilingRule, NamesWithoutAUsableFirstCharacterAreStoredButNotFiled) {
       {"~TILDE", "~.IDX"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name);
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     const std::set<std::string> before = tree(s.dir.path());
     const std::string letterS = s.dataFile("S.IDX");
     s.store(44, c.name);
-    EXPECT_EQ(s.p().workingRecord.isNew, 0) << c.name;
+    EXPECT_EQ(s.p().workingRecord.isNew, 0);
     std::set<std::string> added;
     for (const std::string& path : tree(s.dir.path())) {
       if (!before.contains(path)) added.insert(path);
     }
     if (c.file.empty() || c.file == "S.IDX") {
-      EXPECT_TRUE(added.empty()) << c.name;
+      EXPECT_TRUE(added.empty());
     } else {
-      EXPECT_EQ(added, std::set<std::string>{"NV/AIRCRAFT/" + c.file}) << c.name;
-      EXPECT_EQ(s.dataFile(c.file), int16s({2, 44})) << c.name;
+      EXPECT_EQ(added, std::set<std::string>{"NV/AIRCRAFT/" + c.file});
+      EXPECT_EQ(s.dataFile(c.file), int16s({2, 44}));
     }
-    EXPECT_EQ(s.dataFile("S.IDX"), c.file == "S.IDX" ? int16s({3, 2, 44}) : letterS) << c.name;
+    EXPECT_EQ(s.dataFile("S.IDX"), c.file == "S.IDX" ? int16s({3, 2, 44}) : letterS);
     // Stored and found by its number.
     WorkingRecord& w = s.p().workingRecord;
     w.values = {};
     w.recordNumber = 44;
-    EXPECT_TRUE(readRecord(s.p())) << c.name;
-    EXPECT_EQ(w.values[0], testing::padded(c.name, 20)) << c.name;
+    EXPECT_TRUE(readRecord(s.p()));
+    EXPECT_EQ(w.values[0], testing::padded(c.name, 20));
   }
 }
 
@@ -172,15 +173,16 @@ TEST(LetterIndexHeaders, CorruptHeadersAreReadAsTheRecordsThatAreThere) {
       {"stale records after the header", int16s({2, 4, 5, 6}), 2, int16s({3, 4, 9, 6})},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     DataScenario s;
     s.writeDataFile("T.IDX", c.before);
     {
       LetterIndex letters(s.files, "C:\\NV\\AIRCRAFT\\T.IDX");
-      EXPECT_EQ(letters.lastEntry(), c.lastEntry) << c.what;
-      EXPECT_TRUE(letters.append(9)) << c.what;
+      EXPECT_EQ(letters.lastEntry(), c.lastEntry);
+      EXPECT_TRUE(letters.append(9));
       letters.close();
     }
-    EXPECT_EQ(s.dataFile("T.IDX"), c.after) << c.what;
+    EXPECT_EQ(s.dataFile("T.IDX"), c.after);
   }
 }
 

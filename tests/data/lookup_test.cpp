@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/key_codes.h"
-#include "tests/data/data_fixture.h"
+#include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
@@ -62,6 +62,7 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
       {"zulu", 0, false, true, {z}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typed);
     DataScenario t;
     ASSERT_EQ(t.install(), RunEnd::kReturned);
     FaultRig rig(t);
@@ -69,24 +70,24 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     t.backend.recordFrames(true);
     p.workingRecord.recordNumber = 99;  // to see whether a failed lookup leaves it
     p.lineEntry.typedText = c.typed;
-    EXPECT_EQ(t.run([&] { lookupSelection(p); }), RunEnd::kReturned) << c.typed;
-    EXPECT_EQ(p.workingRecord.recordNumber, c.recordNumber) << c.typed;
-    EXPECT_EQ(p.workingRecord.lookupFailed, c.failed) << c.typed;
-    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches) << c.typed;
+    EXPECT_EQ(t.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(p.workingRecord.recordNumber, c.recordNumber);
+    EXPECT_EQ(p.workingRecord.lookupFailed, c.failed);
+    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches);
     std::vector<std::string> opened;
     for (const std::string& line : rig.faults.log()) {
       if (line.starts_with("open ")) opened.push_back(line);
     }
-    EXPECT_EQ(opened, c.opened) << c.typed;
+    EXPECT_EQ(opened, c.opened);
     if (c.recordNumber == 2) {
-      EXPECT_EQ(p.workingRecord.values[0], "SKYHAWK N1190F      ") << c.typed;
+      EXPECT_EQ(p.workingRecord.values[0], "SKYHAWK N1190F      ");
     }
     if (c.typed == "3") {
       EXPECT_TRUE(p.workingRecord.slotEmpty);
     }
-    EXPECT_FALSE(p.matchListShown) << c.typed;
-    EXPECT_EQ(p.console.windowTop(), 1) << c.typed;
-    EXPECT_EQ(p.console.windowBottom(), 24) << c.typed;
+    EXPECT_FALSE(p.matchListShown);
+    EXPECT_EQ(p.console.windowTop(), 1);
+    EXPECT_EQ(p.console.windowBottom(), 24);
   }
 }
 
@@ -171,6 +172,7 @@ TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
        true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     DataScenario t;
     ASSERT_EQ(t.install(), RunEnd::kReturned);
     t.store(3, "CESSNA 150", "1");
@@ -179,11 +181,11 @@ TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
     t.backend.recordFrames(true);
     for (const std::string& k : c.keys) t.backend.pushKey(k);
     t.p().lineEntry.typedText = "CESSNA";
-    EXPECT_EQ(t.run([&] { lookupSelection(t.p()); }), RunEnd::kReturned) << c.what;
-    EXPECT_EQ(t.backend.pendingKeys(), 0u) << c.what;
-    EXPECT_EQ(t.p().workingRecord.recordNumber, c.recordNumber) << c.what;
-    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches) << c.what;
-    EXPECT_EQ(t.p().matchListShown, c.list) << c.what;
+    EXPECT_EQ(t.run([&] { lookupSelection(t.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(t.backend.pendingKeys(), 0u);
+    EXPECT_EQ(t.p().workingRecord.recordNumber, c.recordNumber);
+    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches);
+    EXPECT_EQ(t.p().matchListShown, c.list);
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "data/record_layout.h"
 #include "shell/error_trap.h"
-#include "tests/data/data_fixture.h"
+#include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
@@ -298,7 +298,7 @@ TEST(RecordFileDiskFaults, StoreStopsWhenTheAllocationIsAbandoned) {
 }
 
 TEST(RecordFileDiskFaults, WithoutATrapTheErrorIsThrownOn) {
-  DataScenario s;
+  DataScenario s({.trap = false});
   ASSERT_EQ(s.install(), RunEnd::kReturned);
   FaultRig rig(s);
   rig.program.workingRecord.recordNumber = 2;

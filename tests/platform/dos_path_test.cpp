@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
 
-using testing::TempTree;
+using testing::TempDir;
 
 struct MappingCase {
   std::string dosPath;
@@ -55,7 +55,7 @@ class DosPathMapping : public ::testing::Test {
     EXPECT_EQ(location.exists, c.exists);
   }
 
-  TempTree tree;
+  TempDir tree;
 };
 
 constexpr ErrorCode kOk = ErrorCode::kNone;
@@ -137,7 +137,8 @@ TEST(DosNames, PatternsMatchWithoutRegardToCase) {
       {"NAME.*", "NAMES", false}, {"RECORD.IDX", "record.idx", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(matchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    SCOPED_TRACE(::testing::Message() << c.name);
+    EXPECT_EQ(matchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " ";
   }
 }
 
@@ -161,7 +162,8 @@ TEST(DosErrors, HostErrnoMapsToTheProgramsCodes) {
       {EMFILE, ErrorCode::kFileNotFound, ErrorCode::kDeviceIoError},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errorCodeOfErrno(c.errnum, c.missing), c.expected) << c.errnum;
+    SCOPED_TRACE(::testing::Message() << c.errnum);
+    EXPECT_EQ(errorCodeOfErrno(c.errnum, c.missing), c.expected);
   }
   EXPECT_EQ(classOf(ErrorCode::kDeviceIoError), ErrorClass::kFatal);
 }

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/host_file_system.h"
-#include "temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
 
-using testing::TempTree;
+using testing::TempDir;
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -25,7 +25,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 TEST(ExecLauncher, ReplacesTheProcessWithAScriptKeepingTheDirectory) {
-  TempTree tree;
+  TempDir tree;
   // Exit 7 only when argv[0], the directory and the descriptors are as they should be.
   std::string script = R"sh(#!/bin/sh
 [ "$0" = "@EXE@" ] || exit 11
@@ -58,7 +58,7 @@ exit 7
 }
 
 TEST(ExecLauncher, FailuresReturnWithTheReason) {
-  TempTree tree;
+  TempDir tree;
   tree.file("PLAIN.TXT", "not a program");
   tree.dir("DIR");
   struct {
@@ -70,9 +70,10 @@ TEST(ExecLauncher, FailuresReturnWithTheReason) {
       {(tree / "DIR").string(), EACCES},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.path);
     ExecLauncher launcher;
     launcher.replaceProcess(c.path);
-    EXPECT_EQ(launcher.lastError(), c.errnum) << c.path;
+    EXPECT_EQ(launcher.lastError(), c.errnum);
   }
 }
 

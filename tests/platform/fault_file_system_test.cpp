@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "platform/host_file_system.h"
-#include "temp_tree.h"
 #include "tests/support/error_of.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
 
 using testing::codeOf;
-using testing::TempTree;
+using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 class FaultFiles : public ::testing::Test {
  protected:
-  TempTree tree;
+  TempDir tree;
   HostFileSystem host{tree.root()};
   FaultFileSystem files{host};
 };

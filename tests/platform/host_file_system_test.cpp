@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/error_code.h"
-#include "temp_tree.h"
 #include "tests/support/error_of.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
 
 using testing::codeOf;
-using testing::TempTree;
+using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const std::string& text) {
@@ -29,7 +29,7 @@ Bytes bytesOf(const std::string& text) {
 
 class HostFiles : public ::testing::Test {
  protected:
-  TempTree tree;
+  TempDir tree;
   HostFileSystem files{tree.root()};
 };
 

@@ -8,15 +8,15 @@
 
 #include <fcntl.h>
 
-#include "temp_tree.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
 
-using testing::TempTree;
+using testing::TempDir;
 
 TEST(LptPrinter, MissingEntryIsNotReadyAndUnavailable) {
-  TempTree tree;
+  TempDir tree;
   HostPrinterPort port(tree.root());
   EXPECT_EQ(port.status(), kPrinterNotReady);
   tree.dir("dosdevices");
@@ -32,7 +32,7 @@ TEST(LptPrinter, MissingEntryIsNotReadyAndUnavailable) {
 }
 
 TEST(LptPrinter, FileTargetTakesEveryByteAppended) {
-  TempTree tree;
+  TempDir tree;
   tree.file("out/print.txt", "old\r\n");
   tree.link("dosdevices/LPT1", tree / "out/print.txt");  // symlink, upper-case name
   HostPrinterPort port(tree.root());
@@ -44,17 +44,17 @@ TEST(LptPrinter, FileTargetTakesEveryByteAppended) {
 }
 
 TEST(LptPrinter, DanglingLinkOrDirectoryIsNotReady) {
-  TempTree tree;
+  TempDir tree;
   tree.link("dosdevices/lpt1", tree / "gone");
   EXPECT_EQ(HostPrinterPort(tree.root()).status(), kPrinterNotReady);
-  TempTree other;
+  TempDir other;
   other.dir("dosdevices/lpt1");
   EXPECT_EQ(HostPrinterPort(other.root()).status(), kPrinterNotReady);
 }
 
 TEST(LptPrinter, FullDeviceIsOutOfPaper) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TempTree tree;
+  TempDir tree;
   tree.link("dosdevices/lpt1", "/dev/full");
   HostPrinterPort port(tree.root());
   EXPECT_EQ(port.status(), kPrinterReady);
@@ -68,7 +68,7 @@ TEST(LptPrinter, FullDeviceIsOutOfPaper) {
 }
 
 TEST(LptPrinter, FifoWithoutReaderIsNotReadyAndAStalledReaderTimesOut) {
-  TempTree tree;
+  TempDir tree;
   tree.dir("dosdevices");
   ASSERT_EQ(::mkfifo((tree / "dosdevices/lpt1").c_str(), 0600), 0);
   HostPrinterPort port(tree.root(), std::chrono::milliseconds(50));

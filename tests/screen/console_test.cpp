@@ -230,7 +230,7 @@ TEST_F(ConsoleTest, WaitsPresentTheScreenFirst) {
 }
 
 TEST(ConsoleClock, TimeDateAndWaitsAcrossMidnight) {
-  Scenario s({2026, 12, 31, 23, 59, 59});
+  Scenario s(LocalDateTime{2026, 12, 31, 23, 59, 59});
   Console& con = s.console();
   EXPECT_EQ(con.clockTime(), "23:59:59");
   EXPECT_EQ(con.clockDate(), "12-31-2026");

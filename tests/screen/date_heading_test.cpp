@@ -40,11 +40,12 @@ TEST(DateHeading, FromTheClockDate) {
       {"06-15-0000", kKept},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.date);
     DateTables dates;
     buildMonthTable(dates);
     dates.dateHeading = kKept;
     makeDateHeading(dates, c.date);
-    EXPECT_EQ(dates.dateHeading, c.heading) << c.date;
+    EXPECT_EQ(dates.dateHeading, c.heading);
   }
 }
 
@@ -57,7 +58,7 @@ TEST(DateHeading, KeepsTheWidthOfTheTwoDigitForm) {
 }
 
 TEST(DateHeading, MonthTableAndTodaysDate) {
-  testing::Scenario s({2026, 12, 22, 10, 30, 0});
+  testing::Scenario s(LocalDateTime{2026, 12, 22, 10, 30, 0});
   buildMonthTable(s.p().dates);
   EXPECT_EQ(s.p().dates.monthNames[1], "JANUARY");
   EXPECT_EQ(s.p().dates.monthNames[12], "DECEMBER");
@@ -81,7 +82,8 @@ TEST(ElapsedText, BorrowsAcrossMinutesHoursAndMidnight) {
       {"22:30:45", "01:10:15", "02:39:30"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(elapsedText(c.start, c.end), c.elapsed) << c.start << " to " << c.end;
+    SCOPED_TRACE(::testing::Message() << c.end);
+    EXPECT_EQ(elapsedText(c.start, c.end), c.elapsed) << c.start << " to ";
   }
 }
 

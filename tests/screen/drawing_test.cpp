@@ -79,6 +79,7 @@ TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
       {0, "   ", " ", "   "},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.style);
     Scenario s;
     for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
     s.console().locate(3, 3);
@@ -91,11 +92,11 @@ TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
                              .background = 1});
     std::string top = c.top.substr(0, 1) + rep(11, c.top[1]) + c.top.substr(2, 1);
     std::string bottom = c.bottom.substr(0, 1) + rep(11, c.bottom[1]) + c.bottom.substr(2, 1);
-    EXPECT_EQ(s.text(4, 9, 13), top) << c.style;
+    EXPECT_EQ(s.text(4, 9, 13), top);
     for (int r = 5; r <= 7; ++r) {
       EXPECT_EQ(s.text(r, 9, 13), c.side + rep(11, ' ') + c.side) << c.style << " row " << r;
     }
-    EXPECT_EQ(s.text(8, 9, 13), bottom) << c.style;
+    EXPECT_EQ(s.text(8, 9, 13), bottom);
     // Nothing outside the frame is touched.
     EXPECT_EQ(s.text(4, 8, 1), ".");
     EXPECT_EQ(s.text(4, 22, 1), ".");

@@ -56,17 +56,18 @@ TEST_F(LineEntry, KeyTable) {
       {"case is kept", {"a", "B", " ", "~", kEnter}, "aB ~", 13, 0, "aB ~  "},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     Scenario t;
     t.console().setColors(15, 0);
     t.console().locate(5, 10);
     for (const std::string& k : c.keys) t.backend.pushKey(k);
-    ASSERT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kReturned) << c.what;
-    EXPECT_EQ(t.p().lineEntry.typedText, c.typed) << c.what;
-    EXPECT_EQ(t.p().lineEntry.lastKeyCode, c.lastKeyCode) << c.what;
-    EXPECT_EQ(t.backend.beepCount(), c.beeps) << c.what;
-    EXPECT_EQ(t.text(5, 10, 6), c.screen) << c.what;
-    EXPECT_EQ(t.text(5, 9, 1), " ") << c.what;
-    EXPECT_EQ(t.backend.pendingKeys(), 0u) << c.what;
+    ASSERT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(t.p().lineEntry.typedText, c.typed);
+    EXPECT_EQ(t.p().lineEntry.lastKeyCode, c.lastKeyCode);
+    EXPECT_EQ(t.backend.beepCount(), c.beeps);
+    EXPECT_EQ(t.text(5, 10, 6), c.screen);
+    EXPECT_EQ(t.text(5, 9, 1), " ");
+    EXPECT_EQ(t.backend.pendingKeys(), 0u);
   }
 }
 
@@ -140,15 +141,16 @@ TEST_F(LineEntry, EditingKeysReachBackOverTheRowBoundary) {
       {"Escape", keys::kEscape, "   ", 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     Scenario t;
     t.console().setColors(15, 0);
     t.console().locate(5, 65);
     t.backend.pushText("ABCDEFGHIJKLMNO");
     t.backend.pushKey(c.key);
-    EXPECT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kScriptExhausted) << c.what;
-    EXPECT_EQ(t.text(5, 78, 3), c.row5End) << c.what;
-    EXPECT_EQ(t.text(6, 1, 2), "  ") << c.what;
-    EXPECT_EQ(t.backend.beepCount(), c.beeps) << c.what;
+    EXPECT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kScriptExhausted);
+    EXPECT_EQ(t.text(5, 78, 3), c.row5End);
+    EXPECT_EQ(t.text(6, 1, 2), "  ");
+    EXPECT_EQ(t.backend.beepCount(), c.beeps);
   }
 }
 
@@ -207,13 +209,14 @@ TEST(ParseRecordNumber, DigitsOnlyFirstFourCount) {
       {"0012", false, 12}, {"9999", false, 9999}, {"-5", true, 77}, {"12a", true, 77},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typed);
     Scenario s;
     s.p().lineEntry.typedText = c.typed;
     s.p().lineEntry.typedNumber = 77;
     s.p().lineEntry.notDigits = !c.notDigits;
     parseRecordNumber(s.p());
-    EXPECT_EQ(s.p().lineEntry.notDigits, c.notDigits) << c.typed;
-    EXPECT_EQ(s.p().lineEntry.typedNumber, c.number) << c.typed;
+    EXPECT_EQ(s.p().lineEntry.notDigits, c.notDigits);
+    EXPECT_EQ(s.p().lineEntry.typedNumber, c.number);
   }
 }
 

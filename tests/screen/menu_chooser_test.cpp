@@ -76,13 +76,14 @@ TEST(MenuChooser, KeyTable) {
       {"bar moves without choosing", {keys::kDown, keys::kDown}, RunEnd::kScriptExhausted, 3, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what);
     Scenario s;
     setItems(s.p(), kMainItems);
     s.backend.pushDelay(milliseconds(10));
     for (const std::string& k : c.keys) s.backend.pushKey(k);
-    EXPECT_EQ(choose(s), c.end) << c.what;
-    EXPECT_EQ(s.p().menu.menuChoice, c.choice) << c.what;
-    EXPECT_EQ(s.backend.beepCount(), c.beeps) << c.what;
+    EXPECT_EQ(choose(s), c.end);
+    EXPECT_EQ(s.p().menu.menuChoice, c.choice);
+    EXPECT_EQ(s.backend.beepCount(), c.beeps);
     // Exactly one line carries the highlight, the chosen one.
     for (int i = 1; i <= 6; ++i) {
       int bar = c.bar ? c.bar : c.choice;
@@ -213,7 +214,7 @@ TEST(ShowClock, TwelveHourForm) {
 }
 
 TEST(ShowClock, OneDigitHourLeavesNoStaleLetter) {
-  Scenario s({2026, 1, 1, 12, 59, 59});
+  Scenario s(LocalDateTime{2026, 1, 1, 12, 59, 59});
   showClock(s.console());
   EXPECT_EQ(s.text(1, 4, 11), " 12:59:59PM");
   s.backend.advance(seconds(1));

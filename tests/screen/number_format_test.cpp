@@ -17,8 +17,9 @@ TEST(NumberFormat, NumberTextAndPrintedForms) {
       {9999, " 9999"}, {32767, " 32767"}, {-0.0, " 0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(numberText(c.value), c.text) << c.value;
-    EXPECT_EQ(printedNumber(c.value), std::string(c.text) + " ") << c.value;
+    SCOPED_TRACE(::testing::Message() << c.value);
+    EXPECT_EQ(numberText(c.value), c.text);
+    EXPECT_EQ(printedNumber(c.value), std::string(c.text) + " ");
   }
 }
 

@@ -7,26 +7,67 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "data/record_layout.h"
 #include "platform/cp437.h"
+#include "shell/error_trap.h"
 
 namespace acdir::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "acdir-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+namespace {
+// Longer than the chooser's 16 polls for typed-ahead keys take on the virtual clock.
+constexpr auto kPastTypeAheadDrop = std::chrono::milliseconds(10);
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+std::string rowOfFrame(const ScreenImage& frame, int row) {
+  std::string cells;
+  for (int c = 1; c <= kColumns; ++c) cells += static_cast<char>(frame.at(row, c).ch);
+  return cells;
 }
+}  // namespace
 
-Scenario::Scenario(LocalDateTime start)
-    : backend(start),
+Scenario::Scenario(ScenarioOptions options)
+    : backend(options.start),
       files(dir.path()),
-      devices{backend, backend, backend, backend, backend, files, backend},
-      program(devices) {}
+      faults(files),
+      devices{backend, backend, backend, backend, backend, faults, backend},
+      program(devices) {
+  if (options.trap) installErrorTrap(program);
+}
+
+void Scenario::typeAfterChooser(std::initializer_list<std::string> keys) {
+  backend.pushDelay(kPastTypeAheadDrop);
+  backend.pushKeys(keys);
+}
+
+std::string Scenario::fieldText(int number) const {
+  const RecordField& f = recordFields[static_cast<std::size_t>(number - 1)];
+  return text(f.row, f.column, f.width);
+}
+
+bool Scenario::shownInSomeFrame(int row, int column, const std::string& needle,
+                                std::optional<std::uint8_t> attribute) const {
+  for (const ScreenImage& frame : backend.frames()) {
+    bool match = true;
+    for (std::size_t i = 0; i < needle.size() && match; ++i) {
+      const int c = column + static_cast<int>(i);
+      if (c > kColumns) {
+        match = false;
+        break;
+      }
+      const auto& cell = frame.at(row, c);
+      match = cell.ch == static_cast<std::uint8_t>(needle[i]) &&
+              (!attribute || cell.attribute == *attribute);
+    }
+    if (match) return true;
+  }
+  return false;
+}
+
+bool Scenario::shownOnRowInSomeFrame(int row, const std::string& needle) const {
+  for (const ScreenImage& frame : backend.frames()) {
+    if (rowOfFrame(frame, row).find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
 
 std::string Scenario::text(int r, int c, int length) const {
   std::string out;

@@ -3,37 +3,41 @@
 // read the cells, attributes, tones, printer bytes and files.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "platform/fault_file_system.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "shell/program_state.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir::testing {
-
-// A directory under the system's temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // How a scenario's run ended.
 enum class RunEnd { kReturned, kScriptExhausted, kProgramExit, kHandedOver };
 
+// How a scenario is set up. The error trap is installed as at start-up unless `trap` is false
+// (for tests of what an operation raises when no trap is there).
+struct ScenarioOptions {
+  LocalDateTime start = {2026, 12, 22, 10, 30, 0};
+  bool trap = true;
+};
+
 struct Scenario {
-  explicit Scenario(LocalDateTime start = {2026, 12, 22, 10, 30, 0});
+  Scenario() : Scenario(ScenarioOptions{}) {}
+  explicit Scenario(LocalDateTime start) : Scenario(ScenarioOptions{.start = start}) {}
+  explicit Scenario(ScenarioOptions options);
 
   TempDir dir;  // the program's current directory (drive C: unless dosdevices/c: says else)
   HeadlessBackend backend;
   HostFileSystem files;
+  // Always in front of the host files; it forwards everything until a test sets a fault.
+  FaultFileSystem faults;
   Devices devices;
   Program program;
 
@@ -60,6 +64,11 @@ struct Scenario {
   int exitStatus = -1;
   std::string handedOverTo;
 
+  // --- Keys ---
+  // Types `keys` once the menu chooser has thrown away the keys typed ahead, so they reach the
+  // chooser (and the screens after it) instead of being dropped.
+  void typeAfterChooser(std::initializer_list<std::string> keys);
+
   // --- Screen reading (the console's cells, not only the last presented frame) ---
   // The code page 437 bytes of `length` cells from (row, column).
   std::string text(int row, int column, int length) const;
@@ -74,6 +83,16 @@ struct Scenario {
   std::uint8_t attributeAt(int row, int column) const;
   // The first (row, column) where `needle` appears, or {0, 0}.
   std::pair<int, int> find(const std::string& needle) const;
+  // The value cells of record field `number` (1 to 20) on the record screen, as code page 437.
+  std::string fieldText(int number) const;
+
+  // --- Presented frames (call backend.recordFrames(true) before the run) ---
+  // Whether some recorded frame showed `text` (code page 437) at (row, column), and when
+  // `attribute` is given, with every cell of it in that attribute.
+  bool shownInSomeFrame(int row, int column, const std::string& text,
+                        std::optional<std::uint8_t> attribute = std::nullopt) const;
+  // Whether some recorded frame showed `text` anywhere on `row`.
+  bool shownOnRowInSomeFrame(int row, const std::string& text) const;
 
   // --- Files in the temporary directory ---
   std::filesystem::path hostPath(const std::string& relative) const {

@@ -1,5 +1,6 @@
-// A temporary directory tree for the platform tests: created empty, removed with everything in
-// it, with helpers to make files, directories and symlinks by relative host path.
+// A temporary directory tree for tests: created empty under the system's temporary directory,
+// removed with everything in it, with helpers to make and read files, directories and symlinks
+// by relative host path.
 #pragma once
 
 #include <stdlib.h>
@@ -12,39 +13,44 @@
 
 namespace acdir::testing {
 
-class TempTree {
+class TempDir {
  public:
-  TempTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "acdir-platform-XXXXXX").string();
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "acdir-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = std::filesystem::canonical(pattern);
   }
-  ~TempTree() {
+  ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& path() const { return root_; }
   std::filesystem::path operator/(const std::string& relative) const { return root_ / relative; }
 
   void dir(const std::string& relative) const {
     std::filesystem::create_directories(root_ / relative);
   }
+  // Writes `content` to the file, creating its directories; throws when it cannot.
   void file(const std::string& relative, const std::string& content = {}) const {
     std::filesystem::path path = root_ / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + relative);
   }
   void link(const std::string& relative, const std::filesystem::path& target) const {
     std::filesystem::path path = root_ / relative;
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::create_symlink(target, path);
   }
+  // The whole file; throws when it cannot be read.
   std::string read(const std::string& relative) const {
     std::ifstream in(root_ / relative, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + relative);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   bool has(const std::string& relative) const {

@@ -1,4 +1,4 @@
-// Shared helpers of the data-file tests: a scenario with the default data directory
+// Scenarios over a database: a scenario with the default data directory
 // C:\NV\AIRCRAFT\ (NV/AIRCRAFT in the temporary directory), installation through the real
 // dialogue, records stored through storeNewRecord, and the bytes the files should hold.
 #pragma once
@@ -45,7 +45,9 @@ inline std::string sampleRecordBytes() {
 struct DataScenario : Scenario {
   static constexpr const char* kDataDir = "NV/AIRCRAFT";
 
-  DataScenario() { std::filesystem::create_directories(hostPath(kDataDir)); }
+  explicit DataScenario(ScenarioOptions options = {}) : Scenario(options) {
+    std::filesystem::create_directories(hostPath(kDataDir));
+  }
 
   // Types `path` into the installation dialogue and answers Y (and `more` after that).
   RunEnd install(const std::string& path = "C:\\NV\\AIRCRAFT",
@@ -96,44 +98,22 @@ struct DataScenario : Scenario {
 
 }  // namespace acdir::testing
 
-#include "platform/fault_file_system.h"
-
 namespace acdir::testing {
 
-// A second Program over the scenario's devices with a fault-injecting file system in front of
-// the host one, for the disk-fault paths.
+// The disk-fault paths of a scenario: its fault-injecting file system, its log cleared of what
+// came before, and its program.
 struct FaultRig {
   explicit FaultRig(DataScenario& scenario)
-      : s(scenario),
-        faults(scenario.files),
-        devices{scenario.backend, scenario.backend, scenario.backend, scenario.backend,
-                scenario.backend, faults,           scenario.backend},
-        program(devices) {}
-
-  // `length` cells of a row of this program's console.
-  std::string text(int row, int column, int length) const {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-      out += static_cast<char>(program.console.charAt(row, column + i));
-    }
-    return out;
+      : s(scenario), faults(scenario.faults), program(scenario.program) {
+    faults.clearLog();
   }
+
+  std::string text(int row, int column, int length) const { return s.text(row, column, length); }
 
   DataScenario& s;
-  FaultFileSystem faults;
-  Devices devices;
-  Program program;
+  FaultFileSystem& faults;
+  Program& program;
 };
-
-// Whether some presented frame showed `text` on `row` (anywhere on the row).
-inline bool shownInSomeFrame(const HeadlessBackend& backend, int row, const std::string& text) {
-  for (const ScreenImage& frame : backend.frames()) {
-    std::string cells;
-    for (int c = 1; c <= kColumns; ++c) cells += static_cast<char>(frame.at(row, c).ch);
-    if (cells.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // Open descriptors of this process, to prove that a failed operation closed its files.
 inline int openDescriptors() {

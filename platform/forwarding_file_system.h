@@ -1,0 +1,39 @@
+// A FileSystem that hands every operation to another one. Decorators (fault injection, logging)
+// derive from it and override only the operations they change.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace acdir {
+
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  bool exists(const std::string& dosPath) override { return inner_.exists(dosPath); }
+  std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
+                                          std::size_t recordLength) override {
+    return inner_.openRecords(dosPath, recordLength);
+  }
+  void removeMatching(const std::string& dosPattern) override { inner_.removeMatching(dosPattern); }
+  std::string readText(const std::string& dosPath) override { return inner_.readText(dosPath); }
+  void writeText(const std::string& dosPath, const std::string& content) override {
+    inner_.writeText(dosPath, content);
+  }
+  char currentDrive() override { return inner_.currentDrive(); }
+  std::optional<std::string> hostPathOf(const std::string& dosPath) override {
+    return inner_.hostPathOf(dosPath);
+  }
+
+ protected:
+  FileSystem& inner() { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
+}  // namespace acdir
