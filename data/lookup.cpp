@@ -7,9 +7,9 @@
 
 #include "data/data_state.h"
 #include "data/letter_index.h"
+#include "data/letter_walk.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
-#include "platform/key_codes.h"
 #include "screen/console.h"
 #include "screen/line_entry.h"
 #include "screen/number_format.h"
@@ -116,39 +116,30 @@ void scanLetterFile(DataState& p, std::string_view searchText) {
 
   int matches = 0;
   Match first;
-  bool stop = false;
   const std::optional<std::string> path =
       searchText.empty() ? std::nullopt : letterFileFor(p, searchText.front());
 
   bool finished = true;
   if (path) {
     finished = runTrapped(p, location::kScanLetterFile, [&] {
-                 LetterIndex letters(p.devices.files, *path);
-                 const int last = letters.lastEntry();
-                 for (int k = 2; k <= last; ++k) {
-                   const std::int16_t number = letters.entry(k);
+                 walkLetterEntries(p.devices.files, *path, [&](std::int16_t number) {
                    w.recordNumber = number;
-                   if (!console.pollKey().empty()) {
-                     waitForKey(p);
-                     if (p.lineEntry.lastKeyCode == keycode::kEscape) stop = true;
-                   }
-                   if (stop) break;
-                   if (!isRecordNumber(number)) continue;
-                   if (!readRecord(p)) continue;
+                   if (pauseRequestsStop(p)) return false;
+                   if (!loadEntryRecord(p, number)) return true;
                    const std::string& name = fieldValue(w.values, field::kAircraftName);
-                   if (name.compare(0, searchText.size(), searchText) != 0) continue;
+                   if (name.compare(0, searchText.size(), searchText) != 0) return true;
                    ++matches;
                    if (matches == 1) {
                      first = matchOf(w);
-                     continue;
+                     return true;
                    }
                    if (matches == 2) {
                      openMatchList(p);
                      writeMatchLine(console, first);
                    }
                    writeMatchLine(console, matchOf(w));
-                 }
-                 letters.close();
+                   return true;
+                 });
                }).completed;
   }
   console.setTextWindow(1, 24);

@@ -13,6 +13,13 @@ std::string dataFilePath(const ToolkitState& p, std::string_view fileName) {
   return p.parameters.aircraftDirectory + std::string(fileName);
 }
 
+std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName) {
+  std::string path = dataFilePath(p, fileName);
+  if (p.console.fileExists(path)) return path;
+  showPathError(p);
+  return std::nullopt;
+}
+
 std::int16_t readIndexValue(RecordFile& file, std::int64_t record) {
   std::array<std::uint8_t, 2> bytes{};
   file.read(record, bytes);
@@ -55,18 +62,15 @@ void putRecord(FileSystem& files, const std::string& dataPath, int position,
 
 bool readRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
-  if (!p.console.fileExists(indexPath)) {
-    showPathError(p);
-    return false;
-  }
+  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
+  if (!indexPath) return false;
   bool loaded = false;
   runTrapped(p, location::kReadRecord, [&] {
     w.slotEmpty = false;
     std::int16_t slot = 0;
     if (isRecordNumber(w.recordNumber)) {
       std::unique_ptr<RecordFile> index =
-          p.devices.files.openRecords(indexPath, kIndexRecordLength);
+          p.devices.files.openRecords(*indexPath, kIndexRecordLength);
       slot = readIndexValue(*index, w.recordNumber);
       index->close();
     }
@@ -75,13 +79,12 @@ bool readRecord(DataState& p) {
       w.slotEmpty = true;
       return;
     }
-    const std::string dataPath = dataFilePath(p, kAircraftFile);
-    if (!p.console.fileExists(dataPath)) {
+    const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
+    if (!dataPath) {
       w.position = slot;
-      showPathError(p);
       return;
     }
-    std::unique_ptr<RecordFile> data = p.devices.files.openRecords(dataPath, kRecordLength);
+    std::unique_ptr<RecordFile> data = p.devices.files.openRecords(*dataPath, kRecordLength);
     AircraftRecord record;
     data->read(slot, record.bytes);
     data->close();
@@ -96,28 +99,22 @@ bool readRecord(DataState& p) {
 
 void writeRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::string dataPath = dataFilePath(p, kAircraftFile);
-  if (!p.console.fileExists(dataPath)) {
-    showPathError(p);
-    return;
-  }
+  const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
+  if (!dataPath) return;
   if (w.position < 1) return;
   runTrapped(p, location::kWriteRecord,
-             [&] { recordio::putRecord(p.devices.files, dataPath, w.position, w.values); });
+             [&] { recordio::putRecord(p.devices.files, *dataPath, w.position, w.values); });
 }
 
 bool allocatePosition(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
-  if (!p.console.fileExists(indexPath)) {
-    showPathError(p);
-    return false;
-  }
+  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
+  if (!indexPath) return false;
   if (!isRecordNumber(w.recordNumber)) return false;
   recordio::Binding binding;
   const bool finished =
       runTrapped(p, location::kAllocatePosition, [&] {
-        binding = recordio::bindNextPosition(p.devices.files, indexPath, w.recordNumber);
+        binding = recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber);
       }).completed;
   if (!finished) return false;
   switch (binding.status) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ constexpr bool isRecordNumber(int number) {
 // The aircraft data directory followed directly by `fileName` (the directory string carries
 // its own trailing backslash; nothing is inserted).
 std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
+
+// The path of data file `fileName` when it exists; otherwise the path notice is shown and there
+// is none. Every data operation tests its file this way first, as opening a missing file would
+// create it.
+std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName);
 
 // One 16-bit little-endian record of an index file (a read past the end gives 0).
 std::int16_t readIndexValue(RecordFile& file, std::int64_t record);

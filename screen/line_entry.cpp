@@ -132,4 +132,10 @@ void waitForKey(ToolkitState& p) {
   r.lastKeyCode = firstCode(r.lastKey);
 }
 
+bool pauseRequestsStop(ToolkitState& p) {
+  if (p.console.pollKey().empty()) return false;
+  waitForKey(p);
+  return p.lineEntry.lastKeyCode == keycode::kEscape;
+}
+
 }  // namespace acdir

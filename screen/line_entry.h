@@ -15,4 +15,10 @@ void parseRecordNumber(ToolkitState& p);
 // Waits for one key; sets lastKey and lastKeyCode.
 void waitForKey(ToolkitState& p);
 
+// The pause rule of the scans and listings, applied once per entry: polls the keyboard once
+// without waiting. A waiting key (any key) is consumed and pauses: the next key is waited for
+// and kept in lastKey and lastKeyCode. Returns true when that key is Escape, which asks the
+// scan or listing to stop; false when nothing was waiting or another key resumed it.
+bool pauseRequestsStop(ToolkitState& p);
+
 }  // namespace acdir
