@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/error_code.h"
+#include "screen/item_wrap.h"
 
 namespace acdir {
 namespace {
@@ -148,7 +149,7 @@ std::uint8_t Console::attributeAt(int row, int column) const {
 void Console::writeItem(std::string_view text) {
   int width = static_cast<int>(std::count_if(
       text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) != kBeepCode; }));
-  if (width > 0 && image_.cursor.column != 1 && image_.cursor.column + width - 1 > kColumns) {
+  if (itemStartsNewLine(image_.cursor.column, width)) {
     wrapPending_ = false;
     newLine();
   }

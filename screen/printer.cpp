@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "screen/item_wrap.h"
+
 namespace acdir {
 namespace {
 constexpr int kLineWidth = 80;
@@ -60,8 +62,7 @@ void Printer::endLine() {
 
 void Printer::writeItem(std::string_view text) {
   std::string out;
-  int width = static_cast<int>(text.size());
-  if (width > 0 && column_ != 1 && column_ + width - 1 > kLineWidth) {
+  if (itemStartsNewLine(column_, static_cast<int>(text.size()))) {
     out += "\r\n";
     column_ = 1;
     wrapPending_ = false;
