@@ -193,5 +193,19 @@ TEST_F(MainMenuTest, SuiteDirectoryOnAMissingDriveIsFileNotFound) {
   EXPECT_NE(frameShowing(s, 24, 32, "File not found."), nullptr);
 }
 
+// The README's example of a screen scenario: a screen entered from the main menu and left.
+TEST(ScreenFromTheMenu, InformationAndBack) {
+  Scenario s;  // headless, in a temporary directory, with the error trap installed
+  buildMonthTable(s.p().dates);
+  s.backend.recordFrames(true);
+  s.typeAfterChooser({"3"});         // INFORMATION
+  s.backend.pushKey(keys::kEscape);  // any key leaves it
+  s.typeAfterChooser({"6"});         // EXIT TO DOS
+  EXPECT_EQ(s.run([&] { mainMenu(s.p()); }), RunEnd::kReturned);
+  EXPECT_TRUE(s.shownInSomeFrame(18, 33, "Press any key"));
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(11, "EDIT RECORDS"));
+  EXPECT_EQ(s.backend.pendingKeys(), 0u);
+}
+
 }  // namespace
 }  // namespace acdir
