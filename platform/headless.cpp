@@ -9,7 +9,7 @@ namespace acdir {
 HeadlessBackend::HeadlessBackend(LocalDateTime start) : start_(start) {}
 
 void HeadlessBackend::pushKey(std::string key) {
-  script_.push_back({false, std::move(key), {}});
+  script_.push_back({ScriptItem::Kind::kKey, std::move(key), {}, {}});
 }
 
 void HeadlessBackend::pushKeys(std::initializer_list<std::string> keys) {
@@ -21,12 +21,16 @@ void HeadlessBackend::pushText(std::string_view text) {
 }
 
 void HeadlessBackend::pushDelay(Clock::Duration delay) {
-  script_.push_back({true, {}, delay});
+  script_.push_back({ScriptItem::Kind::kDelay, {}, delay, {}});
+}
+
+void HeadlessBackend::pushLockState(LockState state) {
+  script_.push_back({ScriptItem::Kind::kLocks, {}, {}, state});
 }
 
 std::size_t HeadlessBackend::pendingKeys() const {
   std::size_t n = 0;
-  for (const ScriptItem& item : script_) n += item.isDelay ? 0 : 1;
+  for (const ScriptItem& item : script_) n += item.kind == ScriptItem::Kind::kKey ? 1 : 0;
   return n;
 }
 
@@ -45,7 +49,12 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
       throw ScriptExhausted();
     }
     ScriptItem& front = script_.front();
-    if (!front.isDelay) {
+    if (front.kind == ScriptItem::Kind::kLocks) {
+      locks_ = front.locks;
+      script_.pop_front();
+      continue;
+    }
+    if (front.kind == ScriptItem::Kind::kKey) {
       std::string key = std::move(front.key);
       script_.pop_front();
       return key;

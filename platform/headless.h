@@ -50,6 +50,9 @@ class HeadlessBackend : public Display,
   void pushText(std::string_view text);
   // Virtual time that passes before the next key is typed.
   void pushDelay(Clock::Duration delay);
+  // Caps Lock and Num Lock as they are set when the keyboard reaches this point of the script.
+  // The change takes no time and wakes no wait: like a real terminal, it sends no key.
+  void pushLockState(LockState state);
   std::size_t pendingKeys() const;
   void setLockState(LockState state) { locks_ = state; }
 
@@ -103,9 +106,11 @@ class HeadlessBackend : public Display,
 
  private:
   struct ScriptItem {
-    bool isDelay = false;
+    enum class Kind { kKey, kDelay, kLocks };
+    Kind kind = Kind::kKey;
     std::string key;
     Duration delay{};
+    LockState locks;
   };
 
   LocalDateTime start_;
