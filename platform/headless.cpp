@@ -109,6 +109,8 @@ int HeadlessBackend::beepCount() const {
 }
 
 void HeadlessBackend::write(std::string_view bytes) {
+  ++printerWrites_;
+  if (now_ < printerFailsUntil_) throw PrinterError(printerFailure_, 0, "scripted printer outage");
   if (printerFailuresLeft_ > 0) {
     --printerFailuresLeft_;
     std::size_t accepted = std::min(printerAccepted_, bytes.size());
@@ -122,6 +124,11 @@ void HeadlessBackend::failPrinterWrites(ErrorCode code, int times, std::size_t a
   printerFailure_ = code;
   printerFailuresLeft_ = times;
   printerAccepted_ = accepted;
+}
+
+void HeadlessBackend::failPrinterWritesFor(ErrorCode code, Duration d) {
+  printerFailure_ = code;
+  printerFailsUntil_ = now_ + d;
 }
 
 void HeadlessBackend::replaceProcess(const std::string& hostPath) {

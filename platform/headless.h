@@ -96,6 +96,10 @@ class HeadlessBackend : public Display,
   void setPrinterStatus(std::uint8_t status) { printerStatus_ = status; }
   // The next `times` writes fail with `code` after taking `accepted` bytes.
   void failPrinterWrites(ErrorCode code, int times, std::size_t accepted = 0);
+  // Every write fails with `code`, taking nothing, until `d` of virtual time has passed from now.
+  void failPrinterWritesFor(ErrorCode code, Duration d);
+  // The writes the printer was given, refused ones included.
+  int printerWrites() const { return printerWrites_; }
   const std::string& printed() const { return printed_; }
 
   // --- Program hand-over ---
@@ -129,6 +133,8 @@ class HeadlessBackend : public Display,
   ErrorCode printerFailure_ = ErrorCode::kNone;
   int printerFailuresLeft_ = 0;
   std::size_t printerAccepted_ = 0;
+  Duration printerFailsUntil_{};
+  int printerWrites_ = 0;
   bool launchSucceeds_ = true;
   std::vector<std::string> launched_;
 };

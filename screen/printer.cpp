@@ -1,23 +1,34 @@
-// Printer output with the console's line rules, and the repeat of output the printer refused.
+// Printer output with the console's line rules, the paced repeat of output the printer refused,
+// and the count of output dropped once printing was stopped.
 #include "screen/printer.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "screen/item_wrap.h"
 
 namespace acdir {
 namespace {
 constexpr int kLineWidth = 80;
-// How long printing pauses before output the printer refused is sent again.
-constexpr Clock::Duration kRetryPause = std::chrono::milliseconds(500);
 }  // namespace
 
 Printer::Printer(PrinterPort& port, Clock& clock) : port_(port), clock_(clock) {}
 
 std::uint8_t Printer::status(int port) {
   if (port != 1) return kPrinterNotReady;  // only LPT1 is connected
-  return port_.status();
+  std::uint8_t byte = port_.status();
+  if (byte == kPrinterReady) restart();
+  return byte;
+}
+
+void Printer::setFaultHandler(FaultHandler onFault, RecoveryHandler onRecovery) {
+  onFault_ = std::move(onFault);
+  onRecovery_ = std::move(onRecovery);
+}
+
+void Printer::restart() {
+  stopped_ = false;
+  dropped_ = {};
+  droppingInLine_ = false;
 }
 
 void Printer::print(std::string_view text, bool endLineAfter) {
@@ -86,16 +97,44 @@ void Printer::putChar(char c, std::string& out) {
 }
 
 void Printer::send(std::string_view bytes) {
-  while (!bytes.empty()) {
+  // Start of the first attempt that the printer refused without taking a byte since.
+  std::optional<Clock::Duration> refusedSince;
+  while (!bytes.empty() && !stopped_) {
+    const Clock::Duration attemptStart = clock_.monotonic();
     try {
       port_.write(bytes);
-      return;
+      bytes = {};
     } catch (const PrinterError& e) {
-      bytes.remove_prefix(std::min(e.accepted(), bytes.size()));
-      if (!handler_) throw;
-      handler_(e);
-      clock_.sleepFor(kRetryPause);
+      const std::size_t taken = std::min(e.accepted(), bytes.size());
+      bytes.remove_prefix(taken);
+      if (!onFault_) throw;
+      if (bytes.empty()) break;  // all taken; the fault came after the last byte
+      // A printer that took part of the output is moving: its refusal starts afresh.
+      if (!refusedSince || taken > 0) refusedSince = attemptStart;
+      const Clock::Duration failedAt = clock_.monotonic();
+      if (onFault_(e, failedAt - *refusedSince) == RefusedOutput::kDrop) {
+        stopped_ = true;
+        break;
+      }
+      const Clock::Duration waited = clock_.monotonic() - failedAt;
+      if (waited < kRetryPause) clock_.sleepFor(kRetryPause - waited);
     }
+  }
+  if (stopped_) {
+    drop(bytes);
+  } else if (refusedSince && onRecovery_) {
+    onRecovery_();
+  }
+}
+
+void Printer::drop(std::string_view bytes) {
+  dropped_.bytes += bytes.size();
+  for (char c : bytes) {
+    if (!droppingInLine_) {
+      ++dropped_.lines;
+      droppingInLine_ = true;
+    }
+    if (c == '\n') droppingInLine_ = false;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/install.h"
 #include "screen/drawing.h"
+#include "shell/printer_wait.h"
 #include "shell/start_program.h"
 
 namespace acdir {
@@ -11,12 +12,18 @@ void installErrorTrap(Program& p) {
   p.errorTrap = [&p](const DosError& error, int errorLocation) {
     return errorTrap(p, error, errorLocation);
   };
-  p.printer.setErrorHandler([&p](const DosError& error) {
-    // Only printer faults are repeated; anything else ends the printing operation and goes to
-    // the trap from the operation that printed.
-    if (classOf(error.code()) != ErrorClass::kPrinter) throw DosError(error);
-    p.errorTrap(error, location::kPrinterOutput);
-  });
+  p.printer.setFaultHandler(
+      [&p](const DosError& error, Clock::Duration refusedFor) {
+        // Only printer faults are repeated; anything else ends the printing operation and goes
+        // to the trap from the operation that printed.
+        if (classOf(error.code()) != ErrorClass::kPrinter) {
+          takeDownPrinterNotice(p);
+          throw DosError(error);
+        }
+        p.errorTrap(error, location::kPrinterOutput);
+        return waitForPrinter(p, refusedFor);
+      },
+      [&p] { takeDownPrinterNotice(p); });
 }
 
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation) {

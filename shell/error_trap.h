@@ -1,7 +1,9 @@
 // The one error trap of the run. Every DosError that an operation raises comes here with the
 // errorLocation of that operation; the trap stores both, sorts the code into its class (printer,
 // file, disk, fatal, tested in that order) and says where the program goes on:
-//   printer: the stored code goes back to 0 and the same output is sent again (kRetry);
+//   printer: the stored code goes back to 0 and the same output is sent again (kRetry); after
+//            five seconds of refusals a notice offers Escape to stop printing
+//            (shell/printer_wait.h);
 //   file:    at MAIN MENU's hand-over, code and location go back to 0 and the menu shows its
 //            notice (kContinueAtMenuNotice); anywhere else it is fatal;
 //   disk:    the disk message, then the disk retry notice of the installation; the failed
@@ -13,8 +15,9 @@
 
 namespace acdir {
 
-// Arms the trap: p.errorTrap, and the printer's handler, which routes refused output to the
-// printer branch so that printing pauses until the printer takes it.
+// Arms the trap: p.errorTrap, and the printer's fault handler, which routes refused output to the
+// printer branch and then to waitForPrinter, so that printing pauses until the printer takes
+// the output or the user stops printing.
 void installErrorTrap(Program& p);
 
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation);

@@ -1,15 +1,27 @@
 // The program-wide state: one instance of each shared item, created at start-up and living until
 // the end of the run. Each layer declares its own part (screen/toolkit_state.h,
 // data/data_state.h, search/search_state.h) and the parts extend one another, so a Program is
-// handed to every screen, which takes it as the narrowest part it needs.
+// handed to every screen, which takes it as the narrowest part it needs. The shell's own part is
+// the error trap's not-ready notice for a printer that refuses output (shell/printer_wait.h).
 #pragma once
 
+#include <array>
+
+#include "platform/display.h"
 #include "search/search_state.h"
 
 namespace acdir {
 
+// The notice on row 25 while the printer refuses output, and the row as it stood before.
+struct PrinterNotice {
+  bool shown = false;
+  std::array<Cell, kColumns> savedRow{};
+};
+
 struct Program : ReportState {
   explicit Program(Devices& d) : ReportState(d) {}
+
+  PrinterNotice printerNotice;
 };
 
 }  // namespace acdir
