@@ -28,11 +28,6 @@ void centerClipped(Console& console, int row, const std::string& text) {
   centerText(console, row, std::string_view(text).substr(0, kLongestCentredText));
 }
 
-std::string blanks(std::size_t n) {
-  return std::string(n, ' ');
-}
-
-// The window of the two notices: inside rows 8 to 10, columns 8 to 72, growing, titled.
 // The " Notice " window over a cleared screen with a text on row 8 and a Y-N question on row
 // 10; true when the answer is Y.
 bool askInNotice(DataState& p, std::string_view text, std::string_view question) {

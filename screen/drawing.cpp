@@ -29,6 +29,10 @@ void drawFrame(Console& console, int top, int left, int bottom, int right) {
   console.print("\xC8" + line + "\xBC");  // 200 ... 188
 }
 
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' ');
+}
+
 void waitAnyKey(Console& console) {
   console.waitKey();
 }

@@ -1,6 +1,7 @@
 // Centred text, the double frame drawn with ordinary output, and the wait for any key.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace acdir {
@@ -12,6 +13,8 @@ class Console;
 void centerText(Console& console, int row, std::string_view text);
 // A double-line frame with corners (top, left) and (bottom, right); the inside is untouched.
 void drawFrame(Console& console, int top, int left, int bottom, int right);
+// `n` blanks, for clearing a run of cells with ordinary output.
+std::string blanks(int n);
 // Waits for one key and discards it.
 void waitAnyKey(Console& console);
 

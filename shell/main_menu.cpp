@@ -15,9 +15,6 @@ namespace {
 std::string blocks(int n) {
   return std::string(static_cast<std::size_t>(n), '\xDB');
 }
-std::string blanks(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
 
 // Draws the menu, runs the chooser and clears the screen; returns the choice.
 int chooseMainMenuItem(Program& p) {

@@ -26,10 +26,9 @@ int lockTextIndex(const LockState& locks) {
 
 void startProgram(Program& p) {
   installErrorTrap(p);
-  // The console shows no function-key legend: row 25 is blank and belongs to the screens.
   p.error = ErrorState{};
-  // F1 to F9 arrive from every keyboard as the single codes 201 to 209; F10 and the other
-  // extended keys keep their two-character form.
+  // Nothing to do for the function-key legend (a terminal shows none: row 25 belongs to the
+  // screens) nor for the F1 to F9 mapping (the key decoder delivers them as 201 to 209).
   buildLockTexts(p);
   buildMonthTable(p.dates);
   try {

@@ -20,15 +20,8 @@ using testing::padded;
 using testing::RunEnd;
 
 // Whether any presented frame showed " NO MATCHES " blinking at row 25, column 34.
-bool noMatchesWasShown(const HeadlessBackend& backend, int foreground = 15) {
-  for (const ScreenImage& frame : backend.frames()) {
-    std::string text;
-    for (int c = 34; c < 46; ++c) text += static_cast<char>(frame.at(25, c).ch);
-    if (text == " NO MATCHES " && frame.at(25, 34).attribute == attributeOf(foreground + 16, 0)) {
-      return true;
-    }
-  }
-  return false;
+bool noMatchesWasShown(const testing::Scenario& s, int foreground = 15) {
+  return s.shownInSomeFrame(25, 34, " NO MATCHES ", attributeOf(foreground + 16, 0));
 }
 
 TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
@@ -73,7 +66,7 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     EXPECT_EQ(t.run([&] { lookupSelection(p); }), RunEnd::kReturned);
     EXPECT_EQ(p.workingRecord.recordNumber, c.recordNumber);
     EXPECT_EQ(p.workingRecord.lookupFailed, c.failed);
-    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches);
+    EXPECT_EQ(noMatchesWasShown(t), c.noMatches);
     std::vector<std::string> opened;
     for (const std::string& line : rig.faults.log()) {
       if (line.starts_with("open ")) opened.push_back(line);
@@ -115,7 +108,7 @@ TEST_F(CessnaLookup, ThreeMatchesAreListedAndNoneIsChosen) {
   EXPECT_EQ(lookup("cessna"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 0);
   EXPECT_TRUE(p.matchListShown);
-  EXPECT_FALSE(noMatchesWasShown(s.backend));
+  EXPECT_FALSE(noMatchesWasShown(s));
   EXPECT_EQ(s.text(17, 1, 58), "RECORD # AIRCRAFT              ALTITUDE              PHONE");
   EXPECT_EQ(s.text(17, 59, 21), std::string(20, '\xC4') + "\xD9");
   EXPECT_EQ(s.text(17, 80, 1), " ");
@@ -184,7 +177,7 @@ TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
     EXPECT_EQ(t.run([&] { lookupSelection(t.p()); }), RunEnd::kReturned);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
     EXPECT_EQ(t.p().workingRecord.recordNumber, c.recordNumber);
-    EXPECT_EQ(noMatchesWasShown(t.backend), c.noMatches);
+    EXPECT_EQ(noMatchesWasShown(t), c.noMatches);
     EXPECT_EQ(t.p().matchListShown, c.list);
   }
 }
@@ -208,7 +201,7 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
   s.writeDataFile("C.IDX", int16s({-300, 1234}));
   EXPECT_EQ(lookup("CESSNA"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 0);
-  EXPECT_TRUE(noMatchesWasShown(s.backend));
+  EXPECT_TRUE(noMatchesWasShown(s));
 }
 
 TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {
@@ -218,7 +211,7 @@ TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {
   s.backend.recordFrames(true);
   s.p().lineEntry.typedText = "QUICKIE";
   EXPECT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
-  EXPECT_TRUE(noMatchesWasShown(s.backend));
+  EXPECT_TRUE(noMatchesWasShown(s));
   EXPECT_EQ(s.dataFile("Q.IDX"), "");
 }
 

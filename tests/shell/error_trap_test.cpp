@@ -120,15 +120,8 @@ TEST_F(ErrorTrapTest, DiskClassShowsTheDiskMessageThenTheRetryNotice) {
     EXPECT_EQ(t.p().error.errorCode, static_cast<int>(code));
     EXPECT_EQ(t.p().error.errorLocation, 330);
     // The disk message stood alone on row 12 for one second before the notice.
-    bool shown = false;
-    for (const ScreenImage& f : t.backend.frames()) {
-      std::string row12;
-      for (int c = 1; c <= 80; ++c) row12 += static_cast<char>(f.at(12, c).ch);
-      if (row12.find("A DISK error has occurred. Probably bad floppy/open drive.") == 10) {
-        shown = true;
-      }
-    }
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(
+        t.shownInSomeFrame(12, 11, "A DISK error has occurred. Probably bad floppy/open drive."));
     EXPECT_GE(t.backend.monotonic(), ticksToDuration(18));
   }
 }
