@@ -40,6 +40,15 @@ bool entryExists(const fs::path& path) {
   throw DosError(ErrorCode::kBadFileName, std::string(dosPath));
 }
 
+// A directory part that no directory can have: the path leads nowhere, as if it were missing.
+[[noreturn]] void noSuchDirectory(std::string_view dosPath) {
+  throw DosError(ErrorCode::kPathNotFound, std::string(dosPath));
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
 }  // namespace
 
 DosPath parseDosPath(std::string_view dosPath, bool allowWildcards) {
@@ -48,17 +57,17 @@ DosPath parseDosPath(std::string_view dosPath, bool allowWildcards) {
   if (rest.size() >= 2 && rest[1] == ':') {
     char letter = rest[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') badName(dosPath);
+    if (letter < 'A' || letter > 'Z') noSuchDirectory(dosPath);
     result.drive = letter;
     rest.remove_prefix(2);
   }
-  if (!rest.empty() && rest.front() == '\\') result.rooted = true;
-  result.namesDirectory = rest.empty() || rest.back() == '\\';
+  if (!rest.empty() && isSeparator(rest.front())) result.rooted = true;
+  result.namesDirectory = rest.empty() || isSeparator(rest.back());
 
   std::size_t start = 0;
   while (start <= rest.size()) {
-    std::size_t end = rest.find('\\', start);
-    if (end == std::string_view::npos) end = rest.size();
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
     std::string_view part = rest.substr(start, end - start);
     if (!part.empty()) result.components.emplace_back(part);
     start = end + 1;
@@ -67,8 +76,11 @@ DosPath parseDosPath(std::string_view dosPath, bool allowWildcards) {
     const std::string& part = result.components[i];
     bool last = i + 1 == result.components.size() && !result.namesDirectory;
     for (char c : part) {
-      if (c == '\0' || c == '/' || c == ':') badName(dosPath);
-      if ((c == '*' || c == '?') && !(allowWildcards && last)) badName(dosPath);
+      const bool wildcard = c == '*' || c == '?';
+      if (c == '\0' || c == ':' || (wildcard && !(allowWildcards && last))) {
+        if (!last) noSuchDirectory(dosPath);
+        badName(dosPath);
+      }
     }
   }
   return result;

@@ -1,6 +1,7 @@
 // Mapping of DOS paths onto host paths.
 //
-// A DOS path is backslash-separated with an optional drive letter ("A:" or "a:"); the current
+// A DOS path is separated by backslashes (or forward slashes, which DOS takes as well) with an
+// optional drive letter ("A:" or "a:"); the current
 // drive is C:. Drive roots come from the folder `dosdevices/` in the current directory: its
 // entries "a:" to "z:" (any letter case) are directories or symlinks to directories. Without a
 // "c:" entry drive C: is the current directory itself; any other drive without an entry is not
@@ -11,8 +12,9 @@
 // there, as in DOS). Every existing component is matched without regard to letter case,
 // preferring an exact match; a missing last component keeps its spelling, so new files are
 // created as spelled. Bytes 128 to 255 are code page 437 and become their UTF-8 glyphs on the
-// host. A NUL, a forward slash or a colon in a name is a bad file name (64), so no path can
-// leave its drive.
+// host. A NUL or a colon in a name, or a wildcard where none is allowed, cannot name anything,
+// so no path can leave its drive: in a directory part it is a path that is not found (76), like
+// a missing directory, and in the last part a bad file name (64).
 #pragma once
 
 #include <filesystem>
@@ -33,8 +35,9 @@ struct DosPath {
   bool namesDirectory = false;          // empty after the drive, or ends in a backslash
 };
 
-// Splits a DOS path. Throws DosError 64 for a NUL, "/" or ":" in a name, for "*" or "?" unless
-// `allowWildcards` (then only in the last component), and for a drive part that is no letter.
+// Splits a DOS path at "\\" and "/". A NUL or ":" in a name, or "*" or "?" (allowed only in the
+// last component, with `allowWildcards`), throws DosError 76 in a directory component and 64
+// in the last one; a drive part that is no letter throws 76.
 DosPath parseDosPath(std::string_view dosPath, bool allowWildcards = false);
 
 // Where a DOS path lands on the host.

@@ -107,6 +107,12 @@ std::unique_ptr<RecordFile> FaultFileSystem::openRecords(const std::string& dosP
   return std::make_unique<FaultRecordFile>(*this, inner().openRecords(dosPath, recordLength));
 }
 
+std::unique_ptr<RecordFile> FaultFileSystem::openRecordsToRead(const std::string& dosPath,
+                                                               std::size_t recordLength) {
+  countOperation("open to read " + dosPath);
+  return std::make_unique<FaultRecordFile>(*this, inner().openRecordsToRead(dosPath, recordLength));
+}
+
 void FaultFileSystem::removeMatching(const std::string& dosPattern) {
   countOperation("remove " + dosPattern);
   inner().removeMatching(dosPattern);

@@ -2,11 +2,11 @@
 // layers above can be proven: fail the Nth operation once or from then on, a disk that fills
 // after so many bytes, and a short write.
 //
-// Counted operations, in call order: openRecords, RecordFile::read, RecordFile::write,
-// RecordFile::size, RecordFile::close, removeMatching, readText, writeText. exists,
-// currentDrive and hostPathOf are never counted and never fail (the interface says they do not
-// throw). A failed operation does nothing, except a failed close, which still closes the file
-// (the handle is gone either way, as on the host).
+// Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read,
+// RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText, writeText.
+// exists, currentDrive and hostPathOf are never counted and never fail (the interface says they
+// do not throw). A failed operation does nothing, except a failed close, which still closes the
+// file (the handle is gone either way, as on the host).
 //
 // Record files handed out must not outlive the FaultFileSystem.
 #pragma once
@@ -42,14 +42,17 @@ class FaultFileSystem : public ForwardingFileSystem {
   int operationCount() const { return count_; }
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
-  // One line per counted operation: "open C:\X.DAT", "read 3", "write 3", "size", "close",
-  // "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
+  // One line per counted operation: "open C:\X.DAT" ("open to read C:\X.DAT"), "read 3",
+  // "write 3", "size", "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends
+  // in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
   // Forgets the log so far (the counts go on).
   void clearLog() { log_.clear(); }
 
   std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
                                           std::size_t recordLength) override;
+  std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
+                                                std::size_t recordLength) override;
   void removeMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;

@@ -2,8 +2,10 @@
 // matched without regard to letter case.
 //
 // Every operation that can fail throws DosError with the code of the failure: 71 for a drive
-// that is not mapped, 76 for a missing directory, 70 for a permission or read-only failure, 61
-// for a full disk, 53 for a missing file where one must exist.
+// that is not mapped, 76 for a missing directory (or a path that cannot name one), 70 for a
+// permission or read-only failure and for a name that is no regular file (a directory, FIFO or
+// device: it is refused, never waited on), 61 for a full disk, 53 for a missing file where one
+// must exist.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +38,21 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // True when the file exists and can be opened for reading. Never throws.
+  // True when the name is there, whatever it is (a file that cannot be read, a directory, a
+  // FIFO, a dangling link): such a name must not be taken for a missing file and created over.
+  // False for a path that names a directory (ending in a backslash). Never throws.
   virtual bool exists(const std::string& dosPath) = 0;
   // Opens the file for reading and writing in fixed-record mode; a missing file is created with
   // the name as spelled.
   virtual std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
                                                   std::size_t recordLength) = 0;
+  // Opens the file for reading only, so that a read-only file or medium can be read; writing
+  // through it throws 54 (bad file mode). A missing file is still created (empty), as with
+  // openRecords. By default the same as openRecords.
+  virtual std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
+                                                        std::size_t recordLength) {
+    return openRecords(dosPath, recordLength);
+  }
   // Deletes every file matching the pattern, whose last component may hold "*" and "?"
   // ("C:\NV\AIRCRAFT\*.IDX"). A pattern that matches nothing is not an error.
   virtual void removeMatching(const std::string& dosPattern) = 0;

@@ -19,6 +19,10 @@ class ForwardingFileSystem : public FileSystem {
                                           std::size_t recordLength) override {
     return inner_.openRecords(dosPath, recordLength);
   }
+  std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
+                                                std::size_t recordLength) override {
+    return inner_.openRecordsToRead(dosPath, recordLength);
+  }
   void removeMatching(const std::string& dosPattern) override { inner_.removeMatching(dosPattern); }
   std::string readText(const std::string& dosPath) override { return inner_.readText(dosPath); }
   void writeText(const std::string& dosPath, const std::string& content) override {

@@ -67,15 +67,33 @@ void syncDirectory(const fs::path& directory) {
   if (err != 0) throwErrno(err, directory, ErrorCode::kPathNotFound);
 }
 
-bool isDirectoryDescriptor(int fd) {
+// Opens `path` without blocking (a FIFO would wait for its other end) and keeps the descriptor
+// only for a regular file: a directory, FIFO, socket or device is refused with 70, as DOS
+// answers "access denied" for a name that is no file. Returns -1 with errno when the open
+// itself fails.
+int openRegularFile(const fs::path& path, int flags, mode_t mode = 0666) {
+  const int fd = openRetrying(path, flags | O_NONBLOCK | O_NOCTTY, mode);
+  if (fd < 0) return -1;
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool directory = S_ISDIR(st.st_mode);
+    ::close(fd);
+    throw DosError(ErrorCode::kPermissionDenied,
+                   path.string() + (directory ? ": is a directory" : ": is no regular file"));
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 class HostRecordFile : public RecordFile {
  public:
-  HostRecordFile(int fd, std::size_t recordLength, fs::path path, bool created)
-      : fd_(fd), recordLength_(recordLength), path_(std::move(path)), created_(created) {}
+  HostRecordFile(int fd, std::size_t recordLength, fs::path path, bool created, bool writable)
+      : fd_(fd),
+        recordLength_(recordLength),
+        path_(std::move(path)),
+        created_(created),
+        writable_(writable) {}
   ~HostRecordFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -101,6 +119,7 @@ class HostRecordFile : public RecordFile {
   }
 
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+    if (!writable_) throw DosError(ErrorCode::kBadFileMode, path_.string() + ": opened to read");
     const off_t offset = offsetOf(recordNumber);
     const std::size_t length = std::min(data.size(), recordLength_);
     writeAll(fd_, data.data(), length, offset, path_);
@@ -138,6 +157,7 @@ class HostRecordFile : public RecordFile {
   std::size_t recordLength_;
   fs::path path_;
   bool created_;
+  bool writable_;
 };
 
 // Owns a descriptor for the short text operations.
@@ -156,10 +176,7 @@ HostFileSystem::HostFileSystem(fs::path currentDirectory)
 bool HostFileSystem::exists(const std::string& dosPath) {
   try {
     HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
-    if (!location.exists || location.name.empty()) return false;
-    // Non-blocking, so that a FIFO does not hold the test up.
-    Descriptor d{openRetrying(location.path(), O_RDONLY | O_NONBLOCK | O_NOCTTY)};
-    return d.fd >= 0 && !isDirectoryDescriptor(d.fd);
+    return location.exists && !location.name.empty();
   } catch (const DosError&) {
     return false;
   }
@@ -167,23 +184,31 @@ bool HostFileSystem::exists(const std::string& dosPath) {
 
 std::unique_ptr<RecordFile> HostFileSystem::openRecords(const std::string& dosPath,
                                                         std::size_t recordLength) {
+  return open(dosPath, recordLength, true);
+}
+
+std::unique_ptr<RecordFile> HostFileSystem::openRecordsToRead(const std::string& dosPath,
+                                                              std::size_t recordLength) {
+  return open(dosPath, recordLength, false);
+}
+
+std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
+                                                 std::size_t recordLength, bool writable) {
   if (recordLength == 0) throw DosError(ErrorCode::kBadFileMode, dosPath);
   HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   const fs::path path = location.path();
+  const int access = writable ? O_RDWR : O_RDONLY;
   bool created = false;
-  int fd = openRetrying(path, O_RDWR | O_NOCTTY);
+  int fd = openRegularFile(path, access);
   if (fd < 0 && errno == ENOENT) {
-    fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY);
+    // A missing file is created, also by an open to read (it is then read as empty).
+    fd = openRegularFile(path, O_RDWR | O_CREAT | O_EXCL);
     created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = openRetrying(path, O_RDWR | O_NOCTTY);  // a race
+    if (fd < 0 && errno == EEXIST) fd = openRegularFile(path, access);  // a race
   }
   if (fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
-  if (isDirectoryDescriptor(fd)) {
-    ::close(fd);
-    throw DosError(ErrorCode::kPermissionDenied, path.string() + ": is a directory");
-  }
-  return std::make_unique<HostRecordFile>(fd, recordLength, path, created);
+  return std::make_unique<HostRecordFile>(fd, recordLength, path, created, writable);
 }
 
 void HostFileSystem::removeMatching(const std::string& dosPattern) {
@@ -212,11 +237,9 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   if (!location.exists) throw DosError(ErrorCode::kFileNotFound, dosPath);
   const fs::path path = location.path();
-  Descriptor d{openRetrying(path, O_RDONLY | O_NOCTTY)};
-  if (d.fd < 0) throwErrno(errno, path);
-  if (isDirectoryDescriptor(d.fd)) {
-    throw DosError(ErrorCode::kPermissionDenied, path.string() + ": is a directory");
-  }
+  // The name is there: a link to nothing is a path that leads nowhere, not a missing file.
+  Descriptor d{openRegularFile(path, O_RDONLY)};
+  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
   std::string text;
   char buffer[8192];
   for (;;) {
@@ -235,11 +258,8 @@ void HostFileSystem::writeText(const std::string& dosPath, const std::string& co
   HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   const fs::path path = location.path();
-  Descriptor d{openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY)};
+  Descriptor d{openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC)};
   if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
-  if (isDirectoryDescriptor(d.fd)) {
-    throw DosError(ErrorCode::kPermissionDenied, path.string() + ": is a directory");
-  }
   writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1, path);
   int err = syncDescriptor(d.fd);
   int fd = d.fd;

@@ -9,7 +9,8 @@
 // Host failures are thrown as DosError: 71 unmapped drive, 76 missing directory, 70 permission
 // or read-only, 61 disk full or short write, 53 missing file where one must exist, 64 a name the
 // host cannot hold. A directory named where a file is needed gives 70, as DOS itself answers
-// "access denied" when a directory is opened as a file.
+// "access denied" when a directory is opened as a file; so does a FIFO, socket or device, which
+// is opened without blocking and refused, so that no open or read waits on it.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,8 @@ class HostFileSystem : public FileSystem {
   bool exists(const std::string& dosPath) override;
   std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
                                           std::size_t recordLength) override;
+  std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
+                                                std::size_t recordLength) override;
   void removeMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
@@ -39,6 +42,9 @@ class HostFileSystem : public FileSystem {
   const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
 
  private:
+  std::unique_ptr<RecordFile> open(const std::string& dosPath, std::size_t recordLength,
+                                   bool writable);
+
   std::filesystem::path currentDirectory_;
 };
 

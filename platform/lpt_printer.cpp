@@ -1,7 +1,8 @@
-// LPT1 over a host file, device or FIFO. The entry is opened for each write, in append mode and
-// without blocking, so that a FIFO without a reader or a busy device shows as not ready rather
-// than hanging the program; a write that cannot go on waits in poll() up to the timeout.
-// SIGPIPE is held back while writing, so that a reader going away is an error, not an end.
+// LPT1 over a host file, device or FIFO. The entry is opened once, in append mode and without
+// blocking, so that a FIFO without a reader or a busy device shows as not ready rather than
+// hanging the program, and kept open; a write that cannot go on waits in poll() up to the
+// timeout. SIGPIPE is held back while writing, so that a reader going away is an error, not an
+// end.
 #include "platform/lpt_printer.h"
 
 #include <fcntl.h>
@@ -95,28 +96,51 @@ std::optional<fs::path> HostPrinterPort::entryPath() const {
   return currentDirectory_ / *devices / *lpt;
 }
 
-std::uint8_t HostPrinterPort::status() {
+HostPrinterPort::~HostPrinterPort() {
+  closeEntry();
+}
+
+int HostPrinterPort::openEntry() {
+  if (fd_ >= 0) return fd_;
   std::optional<fs::path> path = entryPath();
-  if (!path) return kPrinterNotReady;
-  int fd = openPort(*path);
-  if (fd < 0) return kPrinterNotReady;
-  ::close(fd);
-  return kPrinterReady;
+  if (!path) {
+    errno = ENOENT;
+    return -1;
+  }
+  fd_ = openPort(*path);
+  return fd_;
+}
+
+void HostPrinterPort::closeEntry() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::uint8_t HostPrinterPort::status() {
+  if (fd_ >= 0) {
+    // Open already: ready unless the other end has gone (a FIFO whose reader left).
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) >= 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
+      return kPrinterReady;
+    }
+    closeEntry();
+  }
+  return openEntry() >= 0 ? kPrinterReady : kPrinterNotReady;
 }
 
 void HostPrinterPort::write(std::string_view bytes) {
-  std::optional<fs::path> path = entryPath();
-  if (!path) throw PrinterError(ErrorCode::kDeviceUnavailable, 0, "no dosdevices/lpt1");
-  int fd = openPort(*path);
+  const int fd = openEntry();
   if (fd < 0) {
     const int err = errno;
+    std::optional<fs::path> path = entryPath();
+    if (!path) throw PrinterError(ErrorCode::kDeviceUnavailable, 0, "no dosdevices/lpt1");
     throw PrinterError(printerErrorOfErrno(err), 0, path->string() + ": " + std::strerror(err));
   }
   SigpipeHold hold;
   std::size_t done = 0;
   auto fail = [&](ErrorCode code, const std::string& why) {
-    ::close(fd);
-    throw PrinterError(code, done, path->string() + ": " + why);
+    closeEntry();
+    throw PrinterError(code, done, "dosdevices/lpt1: " + why);
   };
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -140,10 +164,6 @@ void HostPrinterPort::write(std::string_view bytes) {
     if (n == 0) fail(ErrorCode::kOutOfPaper, "no more room");
     const int err = errno;
     fail(printerErrorOfErrno(err), std::strerror(err));
-  }
-  if (::close(fd) != 0 && errno != EINTR) {
-    const int err = errno;
-    throw PrinterError(printerErrorOfErrno(err), done, path->string() + ": " + std::strerror(err));
   }
 }
 

@@ -1,5 +1,6 @@
 // DOS path mapping: drives from dosdevices/, C: defaulting to the current directory, logical
-// "." and "..", case-insensitive lookup, bad names, DOS name patterns and errno mapping.
+// "." and "..", forward slashes, case-insensitive lookup, names that cannot be, DOS name
+// patterns and errno mapping.
 #include "platform/dos_path.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +87,22 @@ TEST_F(DosPathMapping, WithoutCEntryDriveCIsTheCurrentDirectory) {
       {"F:\\X", "", false, ErrorCode::kDiskNotReady},
       {"\\MISSING\\X", "", false, ErrorCode::kPathNotFound},
       {"\\NV\\AIRCRAFT\\AIRCRAFT.DAT\\X", "", false, ErrorCode::kPathNotFound},
-      {"\\NV/..\\NVPARM.OVL", "", false, ErrorCode::kBadFileName},
-      {"..\\dosdevices\\a:\\DATA.TXT", "", false, ErrorCode::kBadFileName},
+      // A forward slash separates as a backslash does.
+      {"\\NV/..\\NVPARM.OVL", "NVPARM.OVL", true, kOk},
+      {"c:/nv/aircraft/", "nv/aircraft", true, kOk},
+      {"C:/NV/AIRCRAFT\\AIRCRAFT.DAT", "nv/aircraft/aircraft.dat", true, kOk},
+      // A directory part that no directory can have leads nowhere, like a missing directory.
+      {"..\\dosdevices\\a:\\DATA.TXT", "", false, ErrorCode::kPathNotFound},
+      {"C:\\NV\\N*W\\A.IDX", "", false, ErrorCode::kPathNotFound},
+      {"C:\\NV\\NE?\\A.IDX", "", false, ErrorCode::kPathNotFound},
+      {"C:\\NV\\NEW:X\\", "", false, ErrorCode::kPathNotFound},
+      {"C::\\NV\\A.IDX", "", false, ErrorCode::kPathNotFound},
+      {std::string("NV\\A\0B\\A.IDX", 11), "", false, ErrorCode::kPathNotFound},
+      {"1:\\X", "", false, ErrorCode::kPathNotFound},
+      // In the file name itself the same characters are a bad file name.
       {std::string("NV\\A\0B", 6), "", false, ErrorCode::kBadFileName},
       {"*.IDX", "", false, ErrorCode::kBadFileName},
-      {"1:\\X", "", false, ErrorCode::kBadFileName},
+      {"NV\\A:B", "", false, ErrorCode::kBadFileName},
   };
   DosPathMapper mapper(tree.root());
   for (const MappingCase& c : cases) check(mapper, c);
@@ -115,6 +127,7 @@ TEST_F(DosPathMapping, WildcardsOnlyInTheLastComponentWhenAllowed) {
   EXPECT_EQ(location.directory, tree / "nv/aircraft");
   EXPECT_EQ(location.name, "*.IDX");
   EXPECT_THROW(mapper.resolve("\\N?\\AIRCRAFT\\*.IDX", true), DosError);
+  EXPECT_EQ(mapper.resolve("nv/aircraft/*.IDX", true).directory, tree / "nv/aircraft");
 }
 
 TEST(DosNames, HighBytesBecomeTheirCodePage437Glyphs) {

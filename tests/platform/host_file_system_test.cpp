@@ -1,11 +1,15 @@
 // The host file system: record files (zero bytes past the end, writes lengthening the file),
-// names found without regard to case and created as spelled, existence, text files, pattern
-// deletion and the error codes of host failures.
+// opens to read, names found without regard to case and created as spelled, existence of any
+// name, names that are no regular file, text files, pattern deletion and the error codes of
+// host failures (permissions as an unprivileged user).
 #include "platform/host_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include "platform/error_code.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace acdir {
 namespace {
@@ -85,38 +90,109 @@ TEST_F(HostFiles, FailuresCarryTheProgramsCodes) {
 }
 
 TEST_F(HostFiles, ReadOnlyDirectoryGivesPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   tree.dir("ro");
   ::chmod((tree / "ro").c_str(), 0555);
-  EXPECT_EQ(codeOf([&] { files.openRecords("\\RO\\X.DAT", 2); }), ErrorCode::kPermissionDenied);
-  EXPECT_EQ(codeOf([&] { files.writeText("\\RO\\X.TXT", "x"); }), ErrorCode::kPermissionDenied);
+  EXPECT_TRUE(testing::asUnprivileged(tree.root(), [&] {
+    EXPECT_EQ(codeOf([&] { files.openRecords("\\RO\\X.DAT", 2); }), ErrorCode::kPermissionDenied);
+    EXPECT_EQ(codeOf([&] { files.writeText("\\RO\\X.TXT", "x"); }), ErrorCode::kPermissionDenied);
+  }));
+  EXPECT_FALSE(tree.has("ro/X.DAT"));
+}
+
+TEST_F(HostFiles, ReadOnlyFilesAreReadThroughAnOpenToRead) {
+  tree.file("ro/RECORD.IDX", "ABCD");
+  ::chmod((tree / "ro/RECORD.IDX").c_str(), 0444);
+  ::chmod((tree / "ro").c_str(), 0555);
+  EXPECT_TRUE(testing::asUnprivileged(tree.root(), [&] {
+    auto file = files.openRecordsToRead("\\RO\\record.idx", 2);
+    Bytes record(2);
+    file->read(2, record);
+    EXPECT_EQ(record, bytesOf("CD"));
+    EXPECT_EQ(file->size(), 4u);
+    EXPECT_EQ(codeOf([&] { file->write(1, bytesOf("xy")); }), ErrorCode::kBadFileMode);
+    file->close();
+    EXPECT_EQ(codeOf([&] { files.openRecords("\\RO\\RECORD.IDX", 2); }),
+              ErrorCode::kPermissionDenied);
+  }));
+  EXPECT_EQ(tree.read("ro/RECORD.IDX"), "ABCD");
   ::chmod((tree / "ro").c_str(), 0755);
 }
 
-TEST_F(HostFiles, DiskFullOnTheWayToTheDisk) {
-  // /dev/full takes the open and refuses every write with ENOSPC.
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  tree.link("dosdevices/x:", tree / "x");
-  tree.link("x/FULL.DAT", "/dev/full");
-  auto file = files.openRecords("X:\\FULL.DAT", 4);
-  EXPECT_EQ(codeOf([&] { file->write(1, bytesOf("ABCD")); }), ErrorCode::kDiskFull);
+TEST_F(HostFiles, OpenToReadCreatesAMissingFileLikeAnyOpen) {
+  tree.dir("nv");
+  auto file = files.openRecordsToRead("\\NV\\Q.IDX", 2);
+  Bytes record(2);
+  file->read(1, record);
+  EXPECT_EQ(record, Bytes(2, 0));
   file->close();
-  EXPECT_EQ(codeOf([&] { files.writeText("X:\\full.dat", "text"); }), ErrorCode::kDiskFull);
+  EXPECT_EQ(tree.read("nv/Q.IDX"), "");
 }
 
-TEST_F(HostFiles, ExistsOnlyForReadableFiles) {
+TEST_F(HostFiles, UnreadableFileExistsAndFailsAsADiskFault) {
+  // A write-only file is there: taking it for missing would create the file over it.
+  tree.file("NVPARM.OVL", "keep");
+  ::chmod((tree / "NVPARM.OVL").c_str(), 0200);
+  EXPECT_TRUE(testing::asUnprivileged(tree.root(), [&] {
+    EXPECT_TRUE(files.exists("NVPARM.OVL"));
+    EXPECT_EQ(codeOf([&] { files.readText("NVPARM.OVL"); }), ErrorCode::kPermissionDenied);
+    EXPECT_EQ(codeOf([&] { files.openRecordsToRead("NVPARM.OVL", 2); }),
+              ErrorCode::kPermissionDenied);
+    EXPECT_EQ(codeOf([&] { files.openRecords("NVPARM.OVL", 2); }), ErrorCode::kPermissionDenied);
+  }));
+  ::chmod((tree / "NVPARM.OVL").c_str(), 0600);
+  EXPECT_EQ(tree.read("NVPARM.OVL"), "keep");
+}
+
+TEST_F(HostFiles, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  // A FIFO with nobody at its other end would block an open or a read for ever; a device or a
+  // directory holds no records. Each is refused as a disk fault at once.
+  tree.dir("x/DIR.DAT");
+  ASSERT_EQ(::mkfifo((tree / "x/FIFO.DAT").c_str(), 0600), 0);
+  tree.link("x/NULL.DAT", "/dev/null");
+  for (const char* name : {"DIR.DAT", "FIFO.DAT", "NULL.DAT"}) {
+    const std::string path = std::string("\\X\\") + name;
+    EXPECT_TRUE(files.exists(path)) << name;
+    EXPECT_EQ(codeOf([&] { files.openRecords(path, 2); }), ErrorCode::kPermissionDenied) << name;
+    EXPECT_EQ(codeOf([&] { files.openRecordsToRead(path, 2); }), ErrorCode::kPermissionDenied)
+        << name;
+    EXPECT_EQ(codeOf([&] { files.readText(path); }), ErrorCode::kPermissionDenied) << name;
+  }
+  // Writing a text: nobody reads the FIFO, so it cannot even be opened (drive not ready).
+  EXPECT_EQ(codeOf([&] { files.writeText("\\X\\FIFO.DAT", "x"); }), ErrorCode::kDiskNotReady);
+  EXPECT_EQ(codeOf([&] { files.writeText("\\X\\NULL.DAT", "x"); }), ErrorCode::kPermissionDenied);
+}
+
+TEST_F(HostFiles, DiskFullOnTheWayToTheDisk) {
+  // A file size limit refuses the bytes past it as a full disk does (EFBIG).
+  tree.dir("x");
+  EXPECT_TRUE(testing::inChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{6, 6};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto file = files.openRecords("\\X\\FULL.DAT", 4);
+    file->write(1, bytesOf("ABCD"));
+    EXPECT_EQ(codeOf([&] { file->write(2, bytesOf("EFGH")); }), ErrorCode::kDiskFull);
+    file->close();
+    EXPECT_EQ(codeOf([&] { files.writeText("\\X\\full.txt", "long text"); }), ErrorCode::kDiskFull);
+  }));
+  EXPECT_EQ(tree.read("x/FULL.DAT"), "ABCDEF");
+}
+
+TEST_F(HostFiles, ExistsForEveryNameThatIsThere) {
   tree.file("nv/aircraft.dat", "x");
   tree.link("dangling", tree / "gone");
   EXPECT_TRUE(files.exists("\\NV\\AIRCRAFT.DAT"));
   EXPECT_TRUE(files.exists("c:nv\\Aircraft.Dat"));
+  EXPECT_TRUE(files.exists("NV/AIRCRAFT.DAT"));
+  EXPECT_TRUE(files.exists("\\NV"));      // a directory is a name that is there
+  EXPECT_TRUE(files.exists("DANGLING"));  // so is a link to nothing
   EXPECT_FALSE(files.exists("\\NV\\RECORD.IDX"));
-  EXPECT_FALSE(files.exists("\\NV"));
   EXPECT_FALSE(files.exists("\\NV\\"));
-  EXPECT_FALSE(files.exists("DANGLING"));
   EXPECT_FALSE(files.exists("B:\\X"));
   EXPECT_FALSE(files.exists("\\NONE\\X"));
-  EXPECT_FALSE(files.exists("NV/AIRCRAFT.DAT"));
   EXPECT_FALSE(files.exists("*.DAT"));
+  // A link to nothing is read as a path that leads nowhere, not as a missing file.
+  EXPECT_EQ(codeOf([&] { files.readText("DANGLING"); }), ErrorCode::kPathNotFound);
 }
 
 TEST_F(HostFiles, TextIsWrittenAsSpelledReplacedAndReadBackByteForByte) {

@@ -1,5 +1,6 @@
 // The LPT1 port over dosdevices/lpt1: status from whether the entry opens for writing, bytes
-// appended exactly, and printer codes with the count accepted when the target fails.
+// appended exactly through one descriptor kept open, and printer codes with the count accepted
+// when the target fails.
 #include "platform/lpt_printer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -65,6 +70,12 @@ TEST(LptPrinter, FullDeviceIsOutOfPaper) {
     EXPECT_EQ(e.code(), ErrorCode::kOutOfPaper);
     EXPECT_EQ(e.accepted(), 0u);
   }
+  // A failed write closes the port: the next one opens the entry again.
+  std::filesystem::remove(tree / "dosdevices/lpt1");
+  tree.file("paper.txt");
+  tree.link("dosdevices/lpt1", tree / "paper.txt");
+  port.write("LINE\r\n");
+  EXPECT_EQ(tree.read("paper.txt"), "LINE\r\n");
 }
 
 TEST(LptPrinter, FifoWithoutReaderIsNotReadyAndAStalledReaderTimesOut) {
@@ -87,6 +98,51 @@ TEST(LptPrinter, FifoWithoutReaderIsNotReadyAndAStalledReaderTimesOut) {
     EXPECT_LT(e.accepted(), page.size());
   }
   ::close(reader);
+}
+
+TEST(LptPrinter, FifoReaderSeesOneStreamUntilThePortCloses) {
+  // A reader such as cat stops at the first end of file: the port must stay open between
+  // writes (and from the readiness test on) for the reader to see every line.
+  TempDir tree;
+  tree.dir("dosdevices");
+  const std::filesystem::path fifo = tree / "dosdevices/lpt1";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // waits for a writer
+    if (fd < 0) return;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      if (n < 0 && errno != EINTR) break;
+    }
+    ::close(fd);
+  });
+  std::string sent;
+  std::string failure;
+  {
+    HostPrinterPort port(tree.root());
+    // The reader is not there at once; the port is not ready until it is.
+    for (int i = 0; i < 2000 && port.status() != kPrinterReady; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    try {
+      for (int line = 1; line <= 5; ++line) {
+        const std::string text = "LINE " + std::to_string(line) + " OF THE LISTING....\r\n";
+        sent += text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        port.write(text);
+      }
+    } catch (const PrinterError& e) {
+      failure = e.what();
+    }
+  }  // the port closes with the program: only now does the reader see the end
+  // Should the reader still wait for a writer, one that comes and goes lets it end.
+  const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (release >= 0) ::close(release);
+  reader.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(received, sent);
 }
 
 TEST(LptPrinter, ErrnoMapsToPrinterCodes) {
