@@ -58,7 +58,7 @@ std::string directoryFrom(const std::string& typed) {
 RecordValues sampleAircraft() {
   RecordValues values;
   fieldValue(values, field::kAircraftName) = "SKYHAWK N1190F";
-  fieldValue(values, field::kEngines) = "1";
+  fieldValue(values, field::kEngines) = '1';
   fieldValue(values, field::kModelNumber) = "172N";
   fieldValue(values, field::kPowerPlantMaker) = "LYCOMBING";
   fieldValue(values, field::kManufacturer) = "CESSNA";

@@ -249,7 +249,7 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
 
   // What a signal handler sends: cancel a half-sent sequence, plain colours, the cursor shown
   // in the terminal's own shape, at the start of the last row (the screen stays as it is).
-  resetBytes_ = "\x18";
+  resetBytes_ = '\x18';
   resetBytes_ += capability("sgr0");
   resetBytes_ += cnorm_;
   resetBytes_ += cursorResetSequence();

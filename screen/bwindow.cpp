@@ -56,7 +56,8 @@ void drawAt(Console& console, const Edges& e, const WindowSpec& look, bool& titl
 
   int titleLength = static_cast<int>(look.title.size());
   if (!look.title.empty() && titleLength <= w - 3) {
-    std::string bracketed = "[" + std::string(look.title) + "]";
+    std::string bracketed = "[";
+    bracketed.append(look.title).append("]");
     topLine.replace(1, bracketed.size(), bracketed);
     if (look.titleForeground) titleColourMark = true;
   }

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string text = "KEY " + std::to_string(++count);
-    for (char c : key) text += " " + std::to_string(static_cast<unsigned char>(c));
+    for (char c : key) text += ' ' + std::to_string(static_cast<unsigned char>(c));
     clearRow(image, 24);
     writeText(image, 24, 1, text, 0x07);
     session->display().present(image);

@@ -29,7 +29,8 @@ std::string show(const Keys& keys) {
   for (const std::string& k : keys) {
     out += "[";
     for (std::size_t i = 0; i < k.size(); ++i) {
-      out += (i ? " " : "") + std::to_string(static_cast<unsigned char>(k[i]));
+      if (i > 0) out += ' ';
+      out += std::to_string(static_cast<unsigned char>(k[i]));
     }
     out += "]";
   }

@@ -52,13 +52,13 @@ TEST(DrawFrame, DoubleLinesInTheCurrentColours) {
   Scenario s;
   s.console().setColors(14, 1);
   drawFrame(s.console(), 2, 1, 16, 79);
-  EXPECT_EQ(s.text(2, 1, 79), "\xC9" + rep(77, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(2, 1, 79), '\xC9' + rep(77, '\xCD') + "\xBB");
   for (int r = 3; r <= 15; ++r) {
     EXPECT_EQ(s.text(r, 1, 1), "\xBA") << r;
     EXPECT_EQ(s.text(r, 2, 77), rep(77, ' ')) << r;  // the inside is untouched
     EXPECT_EQ(s.text(r, 79, 1), "\xBA") << r;
   }
-  EXPECT_EQ(s.text(16, 1, 79), "\xC8" + rep(77, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(16, 1, 79), '\xC8' + rep(77, '\xCD') + "\xBC");
   EXPECT_EQ(s.attributeAt(2, 1), attributeOf(14, 1));
   EXPECT_EQ(s.attributeAt(9, 79), attributeOf(14, 1));
   EXPECT_EQ(s.text(1, 1, 80), rep(80, ' '));
@@ -194,7 +194,7 @@ TEST(OpenWindow, TitleShownOnlyWhenItFitsInWidthLessThree) {
     if (c.shown) {
       EXPECT_EQ(top, "\xDA[" + c.title + "]\xC4\xBF");
     } else {
-      EXPECT_EQ(top, "\xDA" + rep(10, '\xC4') + "\xBF");
+      EXPECT_EQ(top, '\xDA' + rep(10, '\xC4') + "\xBF");
     }
   }
 }
@@ -259,8 +259,8 @@ TEST(OpenWindow, NoShadowLeavesTheSurroundings) {
   for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
   openWindow(s.console(),
              {.top = 4, .left = 10, .bottom = 5, .right = 70, .foreground = 15, .background = 0});
-  EXPECT_EQ(s.text(3, 9, 63), "\xC9" + rep(61, '\xCD') + "\xBB");
-  EXPECT_EQ(s.text(6, 9, 63), "\xC8" + rep(61, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(3, 9, 63), '\xC9' + rep(61, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(6, 9, 63), '\xC8' + rep(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.text(4, 7, 2), "..");
   EXPECT_EQ(s.text(7, 7, 65), rep(65, '.'));
 }
