@@ -1,7 +1,8 @@
 #!/bin/sh
 # tools/prepare-demo.sh: a new demo directory gets the default parameter line, an installed
 # database with the sample and the seeded aircraft, and the NV.EXE stand-in; running it again
-# over a demo the user has changed leaves every file as it is, also when A.IDX has gone.
+# over a demo the user has changed leaves every file as it is, also when A.IDX has gone; a
+# damaged aircraft list writes nothing.
 #
 # Usage: prepare_demo_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -42,4 +43,14 @@ before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
 after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 [ "$before" = "$after" ] || fail "a run without A.IDX installed over the records"
+
+# A list with a damaged line is refused before anything is written, so that a later run, which
+# keeps any database it finds, still seeds the whole list.
+bad="$work/bad"
+mkdir -p "$bad/NV/AIRCRAFT"
+{ cat "$src/tools/demo_aircraft.txt"; echo 'ONE|TWO'; } > "$work/bad.txt"
+if "$build/acdir-seed" "$bad" "$work/bad.txt" >/dev/null 2>&1; then
+  fail "a damaged aircraft list was taken"
+fi
+[ -z "$(ls "$bad/NV/AIRCRAFT")" ] || fail "a damaged aircraft list left database files"
 echo "prepare-demo: all checks passed"
