@@ -1,0 +1,39 @@
+#!/bin/sh
+# tools/check-includes.sh on small trees: includes down the order and within a folder pass; an
+# include up, one between the siblings records/ and search/, and one into tests/ fail, each
+# listed with its file and line.
+#
+# Usage: include_check_test.sh SOURCE_DIR
+set -eu
+check="$1/tools/check-includes.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/acdir-includes-XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+fail() { echo "FAIL: $1"; exit 1; }
+
+# tree NAME FILE LINE...: a tree holding platform/base.h and FILE with the given lines.
+tree() {
+  dir="$work/$1"
+  file="$dir/$2"
+  shift 2
+  mkdir -p "$dir/platform" "$(dirname "$file")"
+  echo '#pragma once' > "$dir/platform/base.h"
+  printf '%s\n' "$@" >> "$file"
+}
+
+tree good shell/menu.cpp '#include <string>' '#include "shell/menu.h"' '#include "records/a.h"' \
+  '#  include "platform/base.h"' '#include "search/b.h"'
+sh "$check" "$work/good" >/dev/null || fail "includes down the order were refused"
+
+tree up data/file.h '#pragma once' '#include "platform/base.h"' '#include "shell/program.h"'
+out=$(sh "$check" "$work/up") && fail "an include up was taken"
+echo "$out" | grep -q '^data/file.h:3: #include "shell/program.h" runs up' \
+  || fail "the include up was not listed: $out"
+
+tree sideways records/edit.cpp '#include "search/state.h"'
+out=$(sh "$check" "$work/sideways") && fail "an include between siblings was taken"
+echo "$out" | grep -q '^records/edit.cpp:1: #include "search/state.h" runs sideways' \
+  || fail "the include between siblings was not listed: $out"
+
+tree tests screen/view.cpp '#include "tests/support/scenario.h"'
+sh "$check" "$work/tests" >/dev/null && fail "an include of tests/ from a layer was taken"
+echo "include check: all checks passed"
