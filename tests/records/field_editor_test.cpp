@@ -76,7 +76,7 @@ struct Field {
   // The cells around the field as drawn: the edge, and after the field a blank and the edge.
   bool edgesIntact() const {
     return s.text(kRow, kColumn - 1, 1) == std::string(1, kEdge) &&
-           s.text(kRow, kColumn + width, 2) == " " + std::string(1, kEdge) &&
+           s.text(kRow, kColumn + width, 2) == std::string{' ', kEdge} &&
            s.attributeAt(kRow, kColumn + width) == kNormal;
   }
 };
