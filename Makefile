@@ -1,13 +1,16 @@
 # Entry points: `make run` builds and starts the program on the demo database; `make test`
-# builds (normal and sanitizer builds) and runs every test.
+# builds (normal and sanitizer builds, which it tests; GCC and clang Release builds, which must
+# compile warning-free) and runs every test.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
+CLANG_BUILD ?= build-clang
 DEMO ?= demo
 # The project's own builds treat every warning as an error.
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan run demo test format clean
+.PHONY: all deps build build-asan build-release build-clang run demo test format clean
 
 all: build
 
@@ -22,13 +25,23 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DACDIR_SANITIZE=ON $(OWN_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Release builds as a packager makes them (-O3), with GCC and with clang: compiled, warning-free,
+# so that an optimiser-only warning cannot come back unnoticed.
+build-release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+build-clang: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 demo: build
 	@sh tools/prepare-demo.sh $(BUILD) $(DEMO)
 
 run: demo
 	@cd $(DEMO) && exec ../$(BUILD)/acdir
 
-test: build build-asan
+test: build build-asan build-release build-clang
 	@echo "== normal build =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
@@ -38,4 +51,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD)
