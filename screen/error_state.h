@@ -39,6 +39,8 @@ constexpr int kAllocatePosition = 312;  // allocatePosition: RECORD.IDX header a
 constexpr int kAddLetterEntry = 320;    // addLetterEntry
 constexpr int kScanLetterFile = 321;    // the name scan's own letter-file reads
 constexpr int kInstallDatabase = 330;   // the installation's file work, as one operation
+constexpr int kFullListing = 510;       // the full listing's letter-file reads
+constexpr int kFieldSearch = 520;       // the field searches' letter-file reads
 // 4xx record work and 5xx search and reports are allotted here as those screens define them.
 }  // namespace location
 

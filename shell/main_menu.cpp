@@ -6,6 +6,7 @@
 #include "screen/date_heading.h"
 #include "screen/drawing.h"
 #include "screen/menu_chooser.h"
+#include "search/report_choice.h"
 #include "shell/information.h"
 #include "shell/program_state.h"
 
@@ -101,7 +102,7 @@ void mainMenu(Program& p) {
         // The record-work screen joins here with its module; until then the menu comes back.
         break;
       case MainMenuChoice::kSearchRecords:
-        // The report choice joins here with its module; until then the menu comes back.
+        runTrapped(p, location::kMainMenuSearchRecords, [&] { chooseReport(p); });
         break;
       case MainMenuChoice::kInformation:
         runTrapped(p, location::kInformation, [&] { showInformation(p); });

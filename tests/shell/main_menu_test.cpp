@@ -123,7 +123,7 @@ TEST_F(MainMenuTest, ExitToDosLeavesAtOnce) {
 }
 
 TEST_F(MainMenuTest, ChoicesThatReturnRebuildTheMenuWithTheBarOnItem1) {
-  for (const std::string& choice : {std::string("1"), std::string("2")}) {
+  for (const std::string& choice : {std::string("1")}) {
     Scenario t;
     installErrorTrap(t.p());
     buildMonthTable(t.p().dates);
@@ -134,6 +134,15 @@ TEST_F(MainMenuTest, ChoicesThatReturnRebuildTheMenuWithTheBarOnItem1) {
     EXPECT_EQ(t.attributeAt(11, 28), attributeOf(0, 15)) << choice;
     EXPECT_EQ(t.attributeAt(13, 28), attributeOf(15, 0)) << choice;
   }
+}
+
+TEST_F(MainMenuTest, SearchRecordsOffersTheReportChoiceAndMainMenuComesBack) {
+  atMenu({"2"});
+  s.typeAfterChooser({"3"});  // MAIN MENU in the report choice
+  EXPECT_EQ(runMenu(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.text(11, 28, 19), " 1  EDIT RECORDS   ");
+  EXPECT_EQ(s.attributeAt(11, 28), attributeOf(0, 15));
+  EXPECT_EQ(s.backend.pendingKeys(), 0u);
 }
 
 TEST_F(MainMenuTest, InformationAndBack) {

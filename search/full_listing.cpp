@@ -1,0 +1,90 @@
+// The full listing: per letter, collect the names, sort the entry indexes, list in that order.
+#include "search/full_listing.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/letter_walk.h"
+#include "screen/console.h"
+#include "search/list_statistics.h"
+#include "search/listing.h"
+#include "search/search_menu.h"
+#include "search/search_state.h"
+#include "search/sort_by_name.h"
+
+namespace acdir {
+namespace {
+
+// One letter's working arrays. Elements 0 and 1 are never filled: order[1] stays 0, so
+// position 1 refers to the empty names[0] and sorts first; the entries are elements 2 to last.
+struct LetterArrays {
+  std::vector<std::string> names{"", ""};
+  std::vector<std::int16_t> numbers{0, 0};
+  std::vector<std::int16_t> order{0, 0};
+  int last() const { return static_cast<int>(names.size()) - 1; }
+};
+
+// Lists one letter file; returns false when the listing is to end.
+bool listLetter(ReportState& p, const std::string& path) {
+  WorkingRecord& w = p.workingRecord;
+  SearchState& search = p.search;
+  LetterArrays a;
+  bool readable = true;
+  walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {
+    switch (readEntryRecord(p, number)) {
+      case EntryRead::kNoRecord:
+        return true;
+      case EntryRead::kUnreadable:
+        readable = false;
+        return false;
+      case EntryRead::kLoaded:
+        break;
+    }
+    a.order.push_back(static_cast<std::int16_t>(a.names.size()));
+    a.names.push_back(fieldValue(w.values, field::kAircraftName));
+    a.numbers.push_back(number);
+    return true;
+  });
+  if (!readable) return false;
+
+  sortByName(a.names, a.order, a.last(), false);
+  for (int position = 2; position <= a.last(); ++position) {
+    const std::int16_t number = a.numbers[static_cast<std::size_t>(a.order[position])];
+    switch (readEntryRecord(p, number)) {
+      case EntryRead::kNoRecord:
+        continue;
+      case EntryRead::kUnreadable:
+        return false;
+      case EntryRead::kLoaded:
+        break;
+    }
+    p.console.locate(kListBottom, 1);
+    ++search.searchedCount;
+    listWorkingRecord(p);
+    if (pauseListing(p)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void runFullListing(ReportState& p) {
+  SearchState& search = p.search;
+  search.listTitle = kListAllTitle;
+  showPauseHelp(p);
+  search.stopRequested = false;
+  search.searchedCount = 0;
+  search.matchedCount = 0;
+  search.listStartTime = p.console.clockTime();
+  if (dataFilesPresent(p)) {
+    forEachLetterFile(p, location::kFullListing,
+                      [&](const std::string& path) { return listLetter(p, path); });
+  }
+  p.console.setTextWindow(1, 24);
+  search.stopRequested = false;
+  search.listStopTime = p.console.clockTime();
+  showListStatistics(p);
+}
+
+}  // namespace acdir

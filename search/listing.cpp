@@ -1,0 +1,84 @@
+// The listing line, the listing of one record, the listing help and the pause rule.
+#include "search/listing.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "data/letter_index.h"
+#include "data/letter_walk.h"
+#include "data/record_file.h"
+#include "screen/console.h"
+#include "screen/line_entry.h"
+#include "search/printed_pages.h"
+#include "search/search_menu.h"
+#include "search/search_state.h"
+
+namespace acdir {
+
+std::string listLine(int recordNumber, const RecordValues& values) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d", recordNumber);
+  return std::string(number) + " " + fitToWidth(fieldValue(values, field::kAircraftName), 20) +
+         " " + fitToWidth(fieldValue(values, field::kEngines), 2) + std::string(5, ' ') +
+         fitToWidth(fieldValue(values, field::kManufacturer), 15) + std::string(2, ' ') +
+         fitToWidth(fieldValue(values, field::kYearBuilt), 4) + std::string(4, ' ') +
+         fitToWidth(fieldValue(values, field::kSmoh), 5);
+}
+
+void listWorkingRecord(ReportState& p) {
+  // Counted first, so that the totals block closing a page counts the page's last record.
+  ++p.search.matchedCount;
+  printRecordLine(p);
+  p.console.setColors(7, 0);
+  p.console.print(listLine(p.workingRecord.recordNumber, p.workingRecord.values), true);
+}
+
+void showPauseHelp(ReportState& p) {
+  Console& console = p.console;
+  clearOptionRows(p);
+  console.locate(20, 35);
+  console.print(" OPTIONS ");
+  console.locate(21, 10);
+  console.print("Press the SPACE BAR to stop the listing. Press again to start.");
+  console.locate(22, 10);
+  console.print(" After pressing PAUSE (Space Bar) you can ESCape to the menu. ");
+  console.setColors(7, 0);
+}
+
+bool pauseListing(ReportState& p) {
+  if (pauseRequestsStop(p)) p.search.stopRequested = true;
+  return p.search.stopRequested;
+}
+
+EntryRead readEntryRecord(ReportState& p, std::int16_t number) {
+  WorkingRecord& w = p.workingRecord;
+  // readRecord sets slotEmpty for a free slot and leaves it clear when a file is missing or
+  // the disk failed.
+  w.slotEmpty = false;
+  if (loadEntryRecord(p, number)) return EntryRead::kLoaded;
+  if (!isRecordNumber(number) || w.slotEmpty) return EntryRead::kNoRecord;
+  return EntryRead::kUnreadable;
+}
+
+bool dataFilesPresent(ReportState& p) {
+  // The notice clears the list area only, as it does when a record read fails while listing.
+  p.console.setTextWindow(kListTop, kListBottom);
+  return existingDataFile(p, kRecordIndexFile) && existingDataFile(p, kAircraftFile);
+}
+
+void forEachLetterFile(ReportState& p, int errorLocation,
+                       const std::function<bool(const std::string& path)>& work) {
+  Console& console = p.console;
+  bool going = true;
+  for (char letter = 'A'; letter <= 'Z' && going; ++letter) {
+    console.setTextWindow(kListTop, kListBottom);
+    console.locate(kListBottom, 1);
+    const std::optional<std::string> path = letterFileFor(p, letter);
+    bool more = false;
+    const bool completed = runTrapped(p, errorLocation, [&] { more = work(*path); }).completed;
+    going = completed && more;
+  }
+  console.setTextWindow(1, 24);
+}
+
+}  // namespace acdir

@@ -1,0 +1,55 @@
+// What every listing shares: the listing line, the listing of one record (on paper while
+// printing is on, then on the screen), the help in the option rows, the loading of the record a
+// letter entry names, and the walk of the 26 letter files A to Z.
+//
+// The listing line, in 7 on 0: the record number right-aligned in columns 1 to 5, a blank, the
+// name (20), a blank, the engines (2), 5 blanks, the manufacturer (15), 2 blanks, the year (4),
+// 4 blanks and the SMOH (5): 64 characters, values as read with their trailing blanks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/record_layout.h"
+
+namespace acdir {
+
+struct ReportState;
+
+std::string listLine(int recordNumber, const RecordValues& values);
+
+// Lists the working record: matchedCount goes up by one, then printRecordLine, then its listing
+// line at the cursor in 7 on 0, ended so that the list area scrolls. The count comes first so
+// that a page's totals block, printed after its 50th line, includes that line.
+void listWorkingRecord(ReportState& p);
+
+// The option rows cleared and the listing help written into them; colours 7 on 0 after.
+void showPauseHelp(ReportState& p);
+
+// The pause rule (pauseRequestsStop, screen/line_entry.h) applied once: Escape at the pause
+// sets stopRequested. Returns stopRequested.
+bool pauseListing(ReportState& p);
+
+// How the record of a letter entry was read.
+enum class EntryRead {
+  kLoaded,      // the working record holds it
+  kNoRecord,    // the entry names no record (a number outside 2 to 9999, a free slot): skipped
+  kUnreadable,  // a data file is missing or the disk failed; the notice was shown and the
+                // listing ends, so the previous record is never passed off as this one
+};
+EntryRead readEntryRecord(ReportState& p, std::int16_t number);
+
+// Both data files must be there before a listing starts; otherwise the path notice shows once
+// in the list area and the listing searches nothing (and creates no letter files). Leaves the
+// text window at the list area.
+bool dataFilesPresent(ReportState& p);
+
+// For each letter A to Z in turn: the text window set to the list area, the cursor at (18, 1),
+// and work(path of the letter file) run under the trap at `errorLocation`, until work returns
+// false. A disk fault in a letter file ends the walk after the trap's notices. The text window
+// is rows 1 to 24 afterwards.
+void forEachLetterFile(ReportState& p, int errorLocation,
+                       const std::function<bool(const std::string& path)>& work);
+
+}  // namespace acdir

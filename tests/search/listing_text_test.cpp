@@ -1,0 +1,115 @@
+// The texts of the listings: the screen's listing line, the printed record line with record
+// numbers of one to four digits, the headings and totals of a page, and the share of matches.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "search/list_statistics.h"
+#include "search/listing.h"
+#include "search/printed_pages.h"
+
+namespace acdir {
+namespace {
+
+std::string pad(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+// A record as readRecord leaves it: every value exactly its field's width.
+RecordValues aircraft(const std::string& name, const std::string& engines,
+                      const std::string& manufacturer, const std::string& year,
+                      const std::string& smoh, const std::string& total,
+                      const std::string& ceiling) {
+  RecordValues v;
+  for (const RecordField& f : recordFields) v[f.number - 1] = std::string(f.width, ' ');
+  fieldValue(v, field::kAircraftName) = pad(name, 20);
+  fieldValue(v, field::kEngines) = pad(engines, 2);
+  fieldValue(v, field::kManufacturer) = pad(manufacturer, 15);
+  fieldValue(v, field::kYearBuilt) = pad(year, 4);
+  fieldValue(v, field::kSmoh) = pad(smoh, 5);
+  fieldValue(v, field::kTotalHours) = pad(total, 5);
+  fieldValue(v, field::kServiceCeiling) = pad(ceiling, 5);
+  return v;
+}
+
+const RecordValues kBaron = aircraft("BARON N58TB", "2", "BEECH", "1981", "350", "4120", "20688");
+
+TEST(ListLine, ColumnsOfTheScreenLine) {
+  const std::string line = listLine(58, kBaron);
+  EXPECT_EQ(line, "   58 BARON N58TB          2      BEECH            1981    350  ");
+  EXPECT_EQ(line.size(), 64u);
+  EXPECT_EQ(line.substr(6, 20), pad("BARON N58TB", 20));  // columns 7 to 26
+  EXPECT_EQ(line.substr(27, 2), "2 ");                    // 28 to 29
+  EXPECT_EQ(line.substr(34, 15), pad("BEECH", 15));       // 35 to 49
+  EXPECT_EQ(line.substr(51, 4), "1981");                  // 52 to 55
+  EXPECT_EQ(line.substr(59, 5), "350  ");                 // 60 to 64
+  EXPECT_EQ(listLine(9999, kBaron).substr(0, 6), " 9999 ");
+  EXPECT_EQ(listLine(2, kBaron).substr(0, 6), "    2 ");
+}
+
+TEST(PrintedRecordLine, NumbersOfOneToFourDigitsLeaveEveryOtherColumnInPlace) {
+  const std::string rest = pad("BARON N58TB", 20) + " " + pad("BEECH", 15) + " " + "1981" + "  " +
+                           "2 " + std::string(6, ' ') + "20688" + std::string(4, ' ') + "350  " +
+                           "4120 ";
+  struct Case {
+    int number;
+    std::string columns1to4;
+  };
+  const Case cases[] = {
+      {7, "  7 "},     // the printed-number form from column 2, as the page layout has it
+      {58, " 58 "},    // the last digit stays in column 3
+      {581, "581 "},   // growing to the left
+      {5812, "5812"},  // four digits take columns 1 to 4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string line = printedRecordLine(c.number, kBaron);
+    EXPECT_EQ(line, c.columns1to4 + rest);
+    EXPECT_EQ(line.size(), 74u);
+  }
+}
+
+TEST(PrintedPageTexts, HeadingsTotalsAndCentring) {
+  EXPECT_EQ(printedColumnHeadings(),
+            "Record # AIRCRAFT        Mfgr          Year  Engines   Ceiling SMOH TOTAL");
+  EXPECT_EQ(centredPrintLine("AIRCRAFT List for Pilot Name"),
+            std::string(25, ' ') + "AIRCRAFT List for Pilot Name");
+  const std::string totals = totalsText(50, 50);
+  EXPECT_EQ(totals, "Matches Total =  50   |   Total Searched  50");
+  EXPECT_EQ(totals.size(), 44u);
+  EXPECT_EQ(centredPrintLine(totals), std::string(17, ' ') + totals);
+  // Too long to centre: from column 1, cut at 80 so the page keeps its lines.
+  EXPECT_EQ(centredPrintLine(std::string(79, 'X')), std::string(79, 'X'));
+  EXPECT_EQ(centredPrintLine(std::string(90, 'X')), std::string(80, 'X'));
+}
+
+TEST(Share, SinglePrecisionRatioRoundedHalfToEven) {
+  struct Case {
+    int matched, searched;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 8, " 12 %"},           // 12.5 goes to the even 12
+      {3, 8, " 38 %"},           // 37.5 goes to the even 38
+      {1, 200, "less than 1%"},  // 0.5 in single precision is just below a half
+      {0, 5, "less than 1%"},    // no match
+      {8, 8, " 100 %"},
+      {1, 40, " 3 %"},   // 2.5 exactly, but the single-precision ratio is above
+      {7, 40, " 17 %"},  // 17.5 exactly, but the single-precision ratio is below
+      {2, 3, " 67 %"},
+      {1, 100, " 1 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.matched) + " of " + std::to_string(c.searched));
+    EXPECT_EQ(shareText(c.matched, c.searched), c.text);
+  }
+  EXPECT_EQ(shareLine(9998, 9998), "Represents  100 % of Total");
+  EXPECT_EQ(shareText(0, 0), std::nullopt);
+  EXPECT_EQ(shareLine(0, 0), "No records were searched");
+}
+
+}  // namespace
+}  // namespace acdir

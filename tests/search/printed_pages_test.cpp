@@ -1,0 +1,168 @@
+// Printed lists compared byte for byte with the page blocks they must make: the heading of 66
+// characters, the centred title and totals, the 51st record opening page 2, the closing totals
+// of SHEET PAPER, a four-digit record number, each listing starting at page 1, the form feed of
+// a search, nothing printed while printing is off, and printing switched off half-way.
+#include "search/printed_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "screen/date_heading.h"
+#include "search/report_choice.h"
+#include "search/search_state.h"
+#include "tests/search/search_scenario.h"
+
+namespace acdir {
+namespace {
+
+using testing::Plane;
+using testing::RunEnd;
+using testing::SearchScenario;
+
+using Lines = std::vector<std::string>;
+
+std::string rep(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+std::string pad(const std::string& text, int width) {
+  std::string out = text.substr(0, static_cast<std::size_t>(width));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+const std::string kRule = rep(80, '_');
+
+Lines heading(const std::string& title, const std::string& search, int page) {
+  return {"   12-22-2026   Searching  " + title + " " + search + rep(20, ' ') + "Page " +
+              std::to_string(page) + " ",
+          "",
+          rep(25, ' ') + "AIRCRAFT List for Pilot Name",
+          kRule,
+          "",
+          "Record # AIRCRAFT        Mfgr          Year  Engines   Ceiling SMOH TOTAL",
+          kRule,
+          ""};
+}
+// Lines 59 to 66; `indent` blanks centre the totals text.
+Lines totals(int matched, int searched, int indent) {
+  return {kRule,
+          rep(indent, ' ') + "Matches Total =  " + std::to_string(matched) +
+              "   |   Total Searched  " + std::to_string(searched),
+          kRule,
+          "",
+          "",
+          "",
+          "",
+          ""};
+}
+// A record line; `number` is columns 1 to 4 as printed.
+std::string recordLine(const std::string& number, const Plane& a) {
+  return number + pad(a.name, 20) + " " + pad(a.manufacturer, 15) + " " + pad(a.year, 4) + "  " +
+         pad(a.engines, 2) + rep(6, ' ') + pad(a.ceiling, 5) + rep(4, ' ') + pad(a.smoh, 5) +
+         pad(a.total, 5);
+}
+const Plane kSample = {.name = "SKYHAWK N1190F",
+                       .engines = "1",
+                       .manufacturer = "CESSNA",
+                       .year = "",
+                       .smoh = "",
+                       .total = "",
+                       .ceiling = ""};
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string bytesOf(const Lines& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+TEST(PrintedPages, FiftyOneRecordsMakeTwoPageBlocksAndTheClosingTotals) {
+  SearchScenario s;
+  buildMonthTable(s.p().dates);
+  Lines records;
+  for (int i = 1; i <= 49; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "AIRCRAFT %02d", i);
+    const Plane a{.name = name, .manufacturer = "MAKER", .total = std::to_string(100 + i)};
+    s.add(9 + i, a);
+    records.push_back(recordLine(" " + std::to_string(9 + i) + " ", a));
+  }
+  records.push_back(recordLine("  2 ", kSample));  // S: the 50th
+  const Plane zlin{.name = "ZLIN Z-242", .manufacturer = "MORAVAN", .ceiling = "16000"};
+  s.add(1234, zlin);  // Z: the 51st, with a four-digit number
+
+  s.typeAfterChooser({"2"});  // SHEET PAPER
+  s.type({keys::kF1});
+  s.typeLater({"x", keys::kEscape});
+  EXPECT_EQ(s.run([&] { chooseReport(s.p()); }), RunEnd::kReturned);
+
+  const Lines page1 = heading("LISTING ALL", "", 1) + records + totals(50, 50, 17);
+  ASSERT_EQ(page1.size(), 66u);
+  EXPECT_EQ(page1[0].size(), 66u);
+  const Lines expected =
+      page1 + heading("LISTING ALL", "", 2) + Lines{recordLine("1234", zlin)} + totals(51, 51, 17);
+  const Lines printed = s.printedLines();
+  ASSERT_EQ(printed.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << i + 1;
+  EXPECT_EQ(s.backend.printed(), bytesOf(expected));
+  EXPECT_EQ(s.p().search.printerOn, 0);
+  EXPECT_EQ(s.p().search.totalsPending, 0);
+}
+
+TEST(PrintedPages, EachListingStartsAtPage1AndNothingIsPrintedWhileOff) {
+  SearchScenario s;
+  s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
+  s.type({keys::kF1});  // printing off
+  s.typeLater({"x", "P", keys::kF1});
+  s.typeLater({"x", "P", keys::kF1});
+  s.typeLater({"x"});
+  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
+  const Lines one =
+      heading("LISTING ALL", "", 1) +
+      Lines{recordLine("  3 ", {.name = "BARON", .engines = "2", .manufacturer = "BEECH"}),
+            recordLine("  2 ", kSample)};
+  // Printing after P carries no closing totals: only SHEET PAPER makes them due.
+  EXPECT_EQ(s.backend.printed(), bytesOf(one + one));
+  EXPECT_EQ(s.text(2, 76, 3), "OFF");  // every listing ends with printing off
+}
+
+TEST(PrintedPages, ASearchEndsWithAFormFeedAndTheClosingTotalsFollow) {
+  SearchScenario s;
+  s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
+  s.p().search.printerOn = 1;
+  s.p().search.totalsPending = 1;
+  s.type({keys::kF2});
+  s.backend.pushText("cessna");
+  s.type({keys::kEnter});
+  s.typeLater({"x"});
+  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
+  const Lines expected = heading("MANUFACTURER ", "CESSNA", 1) +
+                         Lines{recordLine("  2 ", kSample), "\f"} + totals(1, 2, 18);
+  EXPECT_EQ(s.backend.printed(), bytesOf(expected));
+}
+
+TEST(PrintedPages, PrintingSwitchedOffHalfWayStopsAtTheNextLine) {
+  // As the error trap does when the user gives up on a printer that never comes back: the
+  // refused output is dealt with there, printing goes off, and the listing goes on on the screen.
+  SearchScenario s;
+  s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
+  Program& p = s.p();
+  p.printer.setErrorHandler([&](const DosError&) { p.search.printerOn = 0; });
+  s.backend.failPrinterWrites(ErrorCode::kDeviceTimeout, 1);
+  p.search.printerOn = 1;
+  s.type({keys::kF1});
+  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // at the statistics window
+  // The first write failed and was sent again; nothing after that line went out.
+  EXPECT_EQ(s.backend.printed(), bytesOf({heading("LISTING ALL", "", 1)[0]}));
+  EXPECT_EQ(s.text(12, 27, 22), "Matched Records =  2  ");
+}
+
+}  // namespace
+}  // namespace acdir
