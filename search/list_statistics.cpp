@@ -50,6 +50,11 @@ std::string shareLine(int matched, int searched) {
   return "Represents " + *share + " of Total";
 }
 
+std::string printingStoppedText(int linesNotPrinted) {
+  return "Printing stopped, " + std::to_string(linesNotPrinted) +
+         (linesNotPrinted == 1 ? " line" : " lines") + " not printed";
+}
+
 void showListStatistics(ReportState& p) {
   Console& console = p.console;
   const SuiteParameters& s = p.parameters;
@@ -80,11 +85,15 @@ void showListStatistics(ReportState& p) {
     search.totalsPending = 0;
     printTotalsBlock(p);
   }
+  if (p.printer.stopped()) centerText(console, 15, printingStoppedText(p.printer.dropped().lines));
   centerText(console, 16, "[ Any Key to Continue ]");
   waitAnyKey(console);
   search.searchedCount = 0;
   search.matchedCount = 0;
   if (search.printerOn) printerOff(p);
+  // Reported once: the next listing starts with nothing dropped. Printing is off now and comes
+  // back on only after a readiness test.
+  if (p.printer.stopped()) p.printer.restart();
 }
 
 }  // namespace acdir

@@ -7,6 +7,10 @@
 // precision first). Below 1 percent reads "less than 1%". When nothing was searched (an empty
 // directory, or a listing abandoned at its first record) there is no share: row 14 then reads
 // "No records were searched" instead of the "Represents ... of Total" line.
+//
+// When the user stopped printing during the listing (Escape at the error trap's printer
+// notice), row 15 reports the output the printer never took: "Printing stopped, 1 line not
+// printed". Printing was off from then on, so no later record reached the paper.
 #pragma once
 
 #include <optional>
@@ -24,6 +28,8 @@ std::optional<int> sharePercent(int matched, int searched);
 std::optional<std::string> shareText(int matched, int searched);
 // The text centred on row 14.
 std::string shareLine(int matched, int searched);
+
+std::string printingStoppedText(int linesNotPrinted);
 
 // Shows the window, prints the closing totals block when totalsPending is set (and clears it),
 // waits for any key, then sets both counts to 0 and switches printing off.

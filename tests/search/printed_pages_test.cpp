@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -148,20 +149,32 @@ TEST(PrintedPages, ASearchEndsWithAFormFeedAndTheClosingTotalsFollow) {
   EXPECT_EQ(s.backend.printed(), bytesOf(expected));
 }
 
-TEST(PrintedPages, PrintingSwitchedOffHalfWayStopsAtTheNextLine) {
-  // As the error trap does when the user gives up on a printer that never comes back: the
-  // refused output is dealt with there, printing goes off, and the listing goes on on the screen.
+TEST(PrintedPages, EscapeAtThePrinterNoticeStopsPrintingAndTheStatisticsReportIt) {
   SearchScenario s;
   s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
   Program& p = s.p();
-  p.printer.setErrorHandler([&](const DosError&) { p.search.printerOn = 0; });
-  s.backend.failPrinterWrites(ErrorCode::kDeviceTimeout, 1);
   p.search.printerOn = 1;
-  s.type({keys::kF1});
+  p.search.totalsPending = 1;
+  s.backend.failPrinterWritesFor(ErrorCode::kDeviceTimeout, std::chrono::hours(1));
+  s.backend.recordFrames(true);
+  s.type({keys::kF1, keys::kEscape});  // Escape answers the notice, after five seconds
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // at the statistics window
-  // The first write failed and was sent again; nothing after that line went out.
-  EXPECT_EQ(s.backend.printed(), bytesOf({heading("LISTING ALL", "", 1)[0]}));
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(25, "Printer not ready - Escape stops printing"));
+  EXPECT_EQ(s.backend.printed(), "");
+  // Only the refused heading line went to the printer: printing was off for every line after.
   EXPECT_EQ(s.text(12, 27, 22), "Matched Records =  2  ");
+  EXPECT_EQ(s.text(15, 22, 36), "Printing stopped, 1 line not printed");
+  EXPECT_EQ(p.search.totalsPending, 0);
+
+  // The next listing, on the screen only, reports nothing more.
+  SearchScenario t;
+  t.p().search.printerOn = 1;
+  t.backend.failPrinterWritesFor(ErrorCode::kDeviceTimeout, std::chrono::hours(1));
+  t.type({keys::kF1, keys::kEscape});
+  t.typeLater({"x", keys::kF1});
+  EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(t.text(15, 20, 41), rep(41, ' '));
+  EXPECT_FALSE(t.p().printer.stopped());
 }
 
 }  // namespace
