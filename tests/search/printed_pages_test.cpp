@@ -91,9 +91,11 @@ TEST(PrintedPages, FiftyOneRecordsMakeTwoPageBlocksAndTheClosingTotals) {
   for (int i = 1; i <= 49; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "AIRCRAFT %02d", i);
+    char number[8];
+    std::snprintf(number, sizeof number, " %d ", 9 + i);  // two digits: columns 2 and 3
     const Plane a{.name = name, .manufacturer = "MAKER", .total = std::to_string(100 + i)};
     s.add(9 + i, a);
-    records.push_back(recordLine(" " + std::to_string(9 + i) + " ", a));
+    records.push_back(recordLine(number, a));
   }
   records.push_back(recordLine("  2 ", kSample));  // S: the 50th
   const Plane zlin{.name = "ZLIN Z-242", .manufacturer = "MORAVAN", .ceiling = "16000"};
