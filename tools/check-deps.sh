@@ -3,7 +3,8 @@
 # what is missing; otherwise it prints the apt-get line to run and fails.
 set -eu
 PACKAGES="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev \
-libbenchmark-dev libvterm-dev tmux clang clang-format"
+libbenchmark-dev libvterm-dev tmux clang clang-format libcairo2-dev fonts-dejavu-core \
+poppler-utils cups-client"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
