@@ -105,7 +105,9 @@ void lookupByNumber(DataState& p) {
     return;
   }
   w.recordNumber = static_cast<std::int16_t>(number);
-  readRecord(p);
+  // A record that could not be read (a missing data file, a disk fault) is not chosen, so the
+  // caller never takes the values of the record read before it for this one.
+  if (!readRecord(p) && !w.slotEmpty) w.recordNumber = 0;
 }
 
 void scanLetterFile(DataState& p, std::string_view searchText) {
@@ -164,7 +166,7 @@ void scanLetterFile(DataState& p, std::string_view searchText) {
 
   if (matches == 1) {
     w.recordNumber = first.recordNumber;
-    readRecord(p);
+    if (!readRecord(p)) w.recordNumber = 0;
   } else {
     w.recordNumber = 0;
   }

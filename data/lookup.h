@@ -19,7 +19,9 @@ inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 void lookupSelection(DataState& p);
 
 // typedText must be all digits; its first four make the number, which must be 2 or more.
-// Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read.
+// Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read. A
+// record that could not be read (a missing data file after its notice, a disk fault) leaves
+// recordNumber 0: nothing is chosen.
 void lookupByNumber(DataState& p);
 
 // Scans the letter file of searchText's first character (searchText is upper-case, 1 to 20
@@ -29,7 +31,8 @@ void lookupByNumber(DataState& p);
 // theirs. At the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing
 // matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
 // match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
-// 1 to 24 afterwards. A disk fault in the letter file ends the scan with recordNumber 0.
+// 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
+// ends the scan with recordNumber 0.
 void scanLetterFile(DataState& p, std::string_view searchText);
 
 }  // namespace acdir

@@ -97,13 +97,14 @@ bool readRecord(DataState& p) {
   return loaded;
 }
 
-void writeRecord(DataState& p) {
+bool writeRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
-  if (!dataPath) return;
-  if (w.position < 1) return;
-  runTrapped(p, location::kWriteRecord,
-             [&] { recordio::putRecord(p.devices.files, *dataPath, w.position, w.values); });
+  if (!dataPath) return false;
+  if (w.position < 1) return false;
+  return runTrapped(p, location::kWriteRecord,
+                    [&] { recordio::putRecord(p.devices.files, *dataPath, w.position, w.values); })
+      .completed;
 }
 
 bool allocatePosition(DataState& p) {

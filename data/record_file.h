@@ -65,8 +65,8 @@ bool readRecord(DataState& p);
 
 // Writes the twenty values at workingRecord.position (each padded or cut to its width). A
 // missing AIRCRAFT.DAT shows the path notice and writes nothing; a position below 1 writes
-// nothing.
-void writeRecord(DataState& p);
+// nothing. Returns true when the record was written and its file closed.
+bool writeRecord(DataState& p);
 
 // Hands out lastPosition + 1: writes it into record 1, then into the slot of recordNumber, and
 // sets workingRecord.position. Returns false, with nothing changed on disk, when RECORD.IDX is

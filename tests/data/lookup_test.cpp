@@ -215,5 +215,24 @@ TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {
   EXPECT_EQ(s.dataFile("Q.IDX"), "");
 }
 
+// A number whose record cannot be read is not chosen, so the caller never shows the record read
+// before it under this number: the path notice, and recordNumber 0.
+TEST(LookupMissingFiles, ANumberWhoseRecordCannotBeReadChoosesNothing) {
+  for (const char* missing : {"RECORD.IDX", "AIRCRAFT.DAT"}) {
+    SCOPED_TRACE(missing);
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    s.p().lineEntry.typedText = "2";
+    ASSERT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    ASSERT_EQ(s.p().workingRecord.recordNumber, 2);
+    std::filesystem::remove(s.hostPath(std::string("NV/AIRCRAFT/") + missing));
+    s.backend.recordFrames(true);
+    ASSERT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "Your AIRCRAFT directory PATH is incorrect."));
+    EXPECT_EQ(s.p().workingRecord.recordNumber, 0);
+    EXPECT_FALSE(s.p().workingRecord.lookupFailed);
+  }
+}
+
 }  // namespace
 }  // namespace acdir
