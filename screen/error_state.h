@@ -32,16 +32,17 @@ constexpr int kMainMenuSearchRecords = 133;  // SEARCH RECORDS: likewise
 constexpr int kMainMenuInstall = 134;        // INSTALL: likewise
 constexpr int kShowBanner = 140;
 constexpr int kInformation = 150;
-constexpr int kPrinterOutput = 210;     // output the printer refused (the printer branch)
-constexpr int kReadRecord = 310;        // readRecord: RECORD.IDX slot and AIRCRAFT.DAT record
-constexpr int kWriteRecord = 311;       // writeRecord
-constexpr int kAllocatePosition = 312;  // allocatePosition: RECORD.IDX header and slot
-constexpr int kAddLetterEntry = 320;    // addLetterEntry
-constexpr int kScanLetterFile = 321;    // the name scan's own letter-file reads
-constexpr int kInstallDatabase = 330;   // the installation's file work, as one operation
-constexpr int kFullListing = 510;       // the full listing's letter-file reads
-constexpr int kFieldSearch = 520;       // the field searches' letter-file reads
-// 4xx record work and 5xx search and reports are allotted here as those screens define them.
+constexpr int kPrinterOutput = 210;      // output the printer refused (the printer branch)
+constexpr int kReadRecord = 310;         // readRecord: RECORD.IDX slot and AIRCRAFT.DAT record
+constexpr int kWriteRecord = 311;        // writeRecord
+constexpr int kAllocatePosition = 312;   // allocatePosition: RECORD.IDX header and slot
+constexpr int kAddLetterEntry = 320;     // addLetterEntry
+constexpr int kScanLetterFile = 321;     // the name scan's own letter-file reads
+constexpr int kInstallDatabase = 330;    // the installation's file work, as one operation
+constexpr int kFreeRecordSlot = 410;     // DELETE: the record's RECORD.IDX slot set to 0
+constexpr int kRemoveLetterEntry = 411;  // a number taken out of a letter file (DELETE, rename)
+constexpr int kFullListing = 510;        // the full listing's letter-file reads
+constexpr int kFieldSearch = 520;        // the field searches' letter-file reads
 }  // namespace location
 
 // Where the program goes on after the trap has dealt with an error.

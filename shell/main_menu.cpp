@@ -2,6 +2,7 @@
 #include "shell/main_menu.h"
 
 #include "data/install.h"
+#include "records/work_with.h"
 #include "screen/bwindow.h"
 #include "screen/date_heading.h"
 #include "screen/drawing.h"
@@ -99,7 +100,7 @@ void mainMenu(Program& p) {
     if (!runTrapped(p, location::kMainMenu, [&] { choice = chooseMainMenuItem(p); })) continue;
     switch (static_cast<MainMenuChoice>(choice)) {
       case MainMenuChoice::kEditRecords:
-        // The record-work screen joins here with its module; until then the menu comes back.
+        runTrapped(p, location::kMainMenuEditRecords, [&] { workWithRecords(p); });
         break;
       case MainMenuChoice::kSearchRecords:
         runTrapped(p, location::kMainMenuSearchRecords, [&] { chooseReport(p); });

@@ -128,8 +128,13 @@ TEST_F(MainMenuTest, ChoicesThatReturnRebuildTheMenuWithTheBarOnItem1) {
     installErrorTrap(t.p());
     buildMonthTable(t.p().dates);
     t.backend.pushDelay(milliseconds(5));
+    t.backend.recordFrames(true);
     t.backend.pushKeys({keys::kDown, keys::kDown, choice});
+    if (choice == "1") t.backend.pushKey(keys::kEscape);  // out of the record screen
     EXPECT_EQ(t.run([&] { mainMenu(t.p()); }), RunEnd::kScriptExhausted) << choice;
+    if (choice == "1") {
+      EXPECT_TRUE(t.shownInSomeFrame(1, 42, "AIRCRAFT RECORDS"));
+    }
     EXPECT_EQ(t.text(11, 28, 19), " 1  EDIT RECORDS   ");
     EXPECT_EQ(t.attributeAt(11, 28), attributeOf(0, 15)) << choice;
     EXPECT_EQ(t.attributeAt(13, 28), attributeOf(15, 0)) << choice;

@@ -1,0 +1,148 @@
+// The record-work screen's command loop, the help text and ADD.
+#include "records/work_with.h"
+
+#include <string>
+
+#include "data/data_state.h"
+#include "data/record_file.h"
+#include "data/record_layout.h"
+#include "platform/key_codes.h"
+#include "records/record_delete.h"
+#include "records/record_editor.h"
+#include "records/record_screen.h"
+#include "records/record_selection.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+#include "screen/line_entry.h"
+
+namespace acdir {
+namespace {
+
+constexpr int kLargestNumber = 10000;
+
+// The blinking triangle at row 19, column 25, drawn once per visit.
+void drawMarker(DataState& p) {
+  Console& console = p.console;
+  const SuiteParameters& s = p.parameters;
+  console.setColors(s.foreground + 16, s.background);
+  printAt(console, 19, 25, "\x10");
+  console.setColors(s.foreground, s.background);
+}
+
+// Where the command loop goes after a key.
+enum class Next { kStartOver, kNextKey, kLeave };
+
+Next actOnKey(DataState& p) {
+  Console& console = p.console;
+  const LineEntryResults& key = p.lineEntry;
+  if (key.lastKeyCode == keycode::kEscape) {
+    console.setColors(p.parameters.foreground, p.parameters.background);
+    return Next::kLeave;
+  }
+  if (key.lastKey == "?" || key.lastKey == "/") {
+    showModeCaption(p, kCaptionHelp);
+    showHelp(p);
+    drawCommandBox(p);
+    showModeCaption(p, kCaptionAfterHelp);
+    return Next::kNextKey;
+  }
+  switch (key.lastKeyCode) {
+    case keycode::kF1:
+      showModeCaption(p, kCaptionGet);
+      clearCommandBox(p);
+      getRecord(p);
+      drawCommandBox(p);
+      return Next::kStartOver;
+    case keycode::kF2:
+      showModeCaption(p, kCaptionAdd);
+      clearCommandBox(p);
+      addRecord(p);
+      drawCommandBox(p);
+      return Next::kStartOver;
+    case keycode::kF3:
+      deleteRecord(p);
+      return Next::kStartOver;
+    default:
+      console.sound(100, 1);
+      return Next::kNextKey;
+  }
+}
+
+}  // namespace
+
+void workWithRecords(DataState& p) {
+  Console& console = p.console;
+  p.workingRecord.recordNumber = 0;
+  drawRecordScreen(p);
+  drawMarker(p);
+  while (true) {
+    showModeCaption(p, kCaptionWorkWith);
+    printAt(console, 1, 74, std::string(5, ' '));
+    Next next = Next::kNextKey;
+    while (next == Next::kNextKey) {
+      waitForKey(p);
+      coverHelpHint(p);
+      next = actOnKey(p);
+    }
+    if (next == Next::kLeave) return;
+  }
+}
+
+void showHelp(DataState& p) {
+  Console& console = p.console;
+  clearCommandBox(p);
+  printAt(console, 19, 5, " Selection F1 allows you to PULL and VIEW an existing AIRCRAFT record.");
+  printAt(console, 20, 5, " Enter the AIRCRAFT'S record number or NAME when you are prompted.  ");
+  printAt(console, 21, 5, " Selection F2 allows you to ADD a new AIRCRAFT record to master files.");
+  printAt(console, 22, 5,
+          " Either option will enter the REVIEW/EDIT module for amending a record.  ");
+  printAt(console, kCommandBoxBottom, 65, " Any Key ");
+  waitAnyKey(console);
+  clearCommandBox(p);
+}
+
+void readNewRecordNumber(DataState& p) {
+  WorkingRecord& w = p.workingRecord;
+  LineEntryResults& entry = p.lineEntry;
+  while (true) {
+    w.lookupFailed = false;
+    readLine(p);
+    if (entry.typedText.empty()) return;
+    parseRecordNumber(p);
+    if (!entry.notDigits && entry.typedNumber <= kLargestNumber) break;
+    p.console.beep();
+    w.lookupFailed = true;
+  }
+  w.recordNumber = entry.typedNumber;
+}
+
+void addRecord(DataState& p) {
+  Console& console = p.console;
+  WorkingRecord& w = p.workingRecord;
+  clearCommandBox(p);
+  printAt(console, 20, 17, "Enter NEW record number or press [RET]");
+  console.locate(20, 56);
+  readNewRecordNumber(p);
+  if (p.lineEntry.typedText.empty() || w.recordNumber == 0) return;
+  if (w.recordNumber > kLargestNumber || w.recordNumber < kFirstRecordNumber) {
+    console.beep();
+    return;
+  }
+  if (readRecord(p)) {
+    restoreLowerArea(p);
+    showRecord(p);
+    return;
+  }
+  // Neither loaded nor free: the slot could not be read, and the values are another record's.
+  if (!w.slotEmpty) return;
+  showRecordNumber(p);
+  for (int number = field::kAircraftName; number <= field::kEndurance; ++number) {
+    fieldValue(w.values, number).assign(1, kEmptyMark.front());
+  }
+  w.isNew = 1;
+  editRecord(p);
+  clearRecordDisplay(p);
+  clearCommandBox(p);
+}
+
+}  // namespace acdir
