@@ -21,12 +21,6 @@ namespace acdir {
 namespace {
 
 constexpr int kSampleRecordNumber = 2;
-constexpr std::size_t kLongestCentredText = 78;
-
-// A centred text cut to what fits on one row: a long typed path must not take the program down.
-void centerClipped(Console& console, int row, const std::string& text) {
-  centerText(console, row, std::string_view(text).substr(0, kLongestCentredText));
-}
 
 // The " Notice " window over a cleared screen with a text on row 8 and a Y-N question on row
 // 10; true when the answer is Y.
@@ -81,7 +75,7 @@ void writeDatabase(DataState& p) {
 
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   console.setColors(s.background, s.foreground);
-  centerClipped(console, 14, "CREATING " + indexPath);
+  centerTextClipped(console, 14, "CREATING " + indexPath);
   console.setColors(s.foreground, s.background);
   {
     std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
@@ -104,8 +98,9 @@ void writeDatabase(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   w.values = sampleAircraft();
   // The sample is stored as record number 2 without touching recordNumber or isNew.
-  const recordio::Binding binding =
-      recordio::bindNextPosition(files, indexPath, kSampleRecordNumber);
+  // Old records of a directory without A.IDX are not kept: position 2 is written over.
+  recordio::Binding binding;
+  recordio::bindNextPosition(files, indexPath, kSampleRecordNumber, 0, binding);
   w.position = binding.position;
   recordio::putRecord(files, dataFilePath(p, kAircraftFile), binding.position, w.values);
   LetterIndex letters(files, *letterFileForName(p, fieldValue(w.values, field::kAircraftName)));
@@ -141,7 +136,7 @@ void installDatabase(DataState& p) {
   if (p.lineEntry.typedText.empty()) return;
 
   const std::string directory = directoryFrom(p.lineEntry.typedText);
-  centerClipped(console, 15, "Ready to install " + directory);
+  centerTextClipped(console, 15, "Ready to install " + directory);
   centerText(console, 17, "Do you wish to continue Y-N");
   if (console.waitKeyFrom("YN") == 'N') return;
 

@@ -39,10 +39,12 @@ std::optional<std::string> letterFileFor(const ToolkitState& p, char first);
 // The letter file of a stored name: that of its first character; nothing for an empty name.
 std::optional<std::string> letterFileForName(const ToolkitState& p, std::string_view name);
 
-// One letter file, open for reading and writing (a missing file is created by the open).
+// One letter file, open for reading and writing, or to read only (so that a read-only
+// database can be walked); a missing file is created by the open either way.
 class LetterIndex {
  public:
-  LetterIndex(FileSystem& files, const std::string& path);
+  enum class Access { kReadWrite, kRead };
+  LetterIndex(FileSystem& files, const std::string& path, Access access = Access::kReadWrite);
 
   // Record 1 as stored.
   std::int16_t storedLastEntry();
@@ -53,9 +55,14 @@ class LetterIndex {
   std::int16_t entry(int k);
   void writeEntry(int k, std::int16_t recordNumber);
   void writeLastEntry(int lastEntry);
-  // Appends `recordNumber` after the last entry and raises lastEntry. Returns false, writing
-  // nothing, when the file already holds 32766 records.
+  // The record a new entry goes into: lastEntry + 1, or 0 when the file already holds 32766
+  // records.
+  int nextEntry();
+  // Appends `recordNumber` after the last entry and raises lastEntry (in that order on disk:
+  // lastEntry first). Returns false, writing nothing, when nextEntry is 0.
   bool append(std::int16_t recordNumber);
+  // The same with nextEntry taken already (`next`, 0 for a full file).
+  bool appendAt(int next, std::int16_t recordNumber);
   // Flushes and closes; the destructor closes on error paths.
   void close();
 
@@ -63,9 +70,13 @@ class LetterIndex {
   std::unique_ptr<RecordFile> file_;
 };
 
-// Stores the working record as a new record under its recordNumber: allocatePosition (stops
-// there when it fails; isNew stays 1), writeRecord at the new position, addLetterEntry.
-void storeNewRecord(DataState& p);
+// Stores the working record as a new record under its recordNumber: allocatePosition,
+// writeRecord at the new position, addLetterEntry. Returns true, with isNew cleared, only when
+// all three were done. A store that fails at any step (a missing data file: the path notice,
+// tested before anything is written; a disk fault: the trap) binds nothing: a slot already
+// bound is freed again and a letter entry already counted is taken back, so isNew stays 1 and
+// saving again stores the record once.
+bool storeNewRecord(DataState& p);
 
 // Appends workingRecord.recordNumber to the letter file of the stored name (created when
 // missing; a missing or empty file counts as holding no entry) and clears isNew. A name with

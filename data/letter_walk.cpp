@@ -6,10 +6,19 @@
 
 namespace acdir {
 
+EntryRecord loadEntry(DataState& p, std::int16_t number) {
+  WorkingRecord& w = p.workingRecord;
+  w.recordNumber = number;
+  if (!isRecordNumber(number)) return EntryRecord::kNoRecord;
+  // readRecord sets slotEmpty only for a free slot it has read; a missing file or a fault
+  // leaves it as it is, here cleared.
+  w.slotEmpty = false;
+  if (readRecord(p)) return EntryRecord::kLoaded;
+  return w.slotEmpty ? EntryRecord::kNoRecord : EntryRecord::kUnreadable;
+}
+
 bool loadEntryRecord(DataState& p, std::int16_t number) {
-  p.workingRecord.recordNumber = number;
-  if (!isRecordNumber(number)) return false;
-  return readRecord(p);
+  return loadEntry(p, number) == EntryRecord::kLoaded;
 }
 
 }  // namespace acdir

@@ -127,7 +127,9 @@ void scanLetterFile(DataState& p, std::string_view searchText) {
                  walkLetterEntries(p.devices.files, *path, [&](std::int16_t number) {
                    w.recordNumber = number;
                    if (pauseRequestsStop(p)) return false;
-                   if (!loadEntryRecord(p, number)) return true;
+                   const EntryRecord loaded = loadEntry(p, number);
+                   if (loaded == EntryRecord::kUnreadable) return false;
+                   if (loaded == EntryRecord::kNoRecord) return true;
                    const std::string& name = fieldValue(w.values, field::kAircraftName);
                    if (name.compare(0, searchText.size(), searchText) != 0) return true;
                    ++matches;

@@ -32,7 +32,8 @@ void lookupByNumber(DataState& p);
 // matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
 // match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
 // 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
-// ends the scan with recordNumber 0.
+// ends the scan with recordNumber 0; data files that cannot be read (a missing RECORD.IDX or
+// AIRCRAFT.DAT, a disk fault) end it at the first entry they fail, after one notice.
 void scanLetterFile(DataState& p, std::string_view searchText);
 
 }  // namespace acdir

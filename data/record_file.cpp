@@ -2,6 +2,7 @@
 // position allocator and the notices of the data layer.
 #include "data/record_file.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "screen/console.h"
@@ -33,21 +34,38 @@ void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value) 
 
 namespace recordio {
 
-Binding bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber) {
+void bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber,
+                      int filePositions, Binding& binding) {
+  binding = Binding{};
   std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
   const std::int16_t lastPosition = readIndexValue(*index, 1);
-  Binding binding;
-  if (lastPosition >= kLastPosition) {
+  if (lastPosition >= kLastPosition || filePositions >= kLastPosition) {
     binding.status = Binding::Status::kFull;
   } else if (lastPosition < 1) {
     binding.status = Binding::Status::kDamaged;
   } else {
-    binding.position = static_cast<std::int16_t>(lastPosition + 1);
+    // A header below the records the file holds is damaged: going on from it would hand out a
+    // position that holds a record. The next position is then the first past the file's end.
+    const int last = std::max<int>(lastPosition, filePositions);
+    binding.position = static_cast<std::int16_t>(last + 1);
     writeIndexValue(*index, 1, binding.position);
     writeIndexValue(*index, recordNumber, binding.position);
   }
   index->close();
-  return binding;
+}
+
+int wholeRecordsIn(FileSystem& files, const std::string& dataPath) {
+  if (!files.exists(dataPath)) return 0;
+  std::unique_ptr<RecordFile> data = files.openRecordsToRead(dataPath, kRecordLength);
+  const std::uint64_t records = data->size() / kRecordLength;
+  data->close();
+  return static_cast<int>(std::min<std::uint64_t>(records, kLastPosition));
+}
+
+void unbindSlot(FileSystem& files, const std::string& indexPath, int recordNumber, int position) {
+  std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
+  if (readIndexValue(*index, recordNumber) == position) writeIndexValue(*index, recordNumber, 0);
+  index->close();
 }
 
 void putRecord(FileSystem& files, const std::string& dataPath, int position,
@@ -70,7 +88,7 @@ bool readRecord(DataState& p) {
     std::int16_t slot = 0;
     if (isRecordNumber(w.recordNumber)) {
       std::unique_ptr<RecordFile> index =
-          p.devices.files.openRecords(*indexPath, kIndexRecordLength);
+          p.devices.files.openRecordsToRead(*indexPath, kIndexRecordLength);
       slot = readIndexValue(*index, w.recordNumber);
       index->close();
     }
@@ -84,7 +102,7 @@ bool readRecord(DataState& p) {
       w.position = slot;
       return;
     }
-    std::unique_ptr<RecordFile> data = p.devices.files.openRecords(*dataPath, kRecordLength);
+    std::unique_ptr<RecordFile> data = p.devices.files.openRecordsToRead(*dataPath, kRecordLength);
     AircraftRecord record;
     data->read(slot, record.bytes);
     data->close();
@@ -112,12 +130,19 @@ bool allocatePosition(DataState& p) {
   const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
   if (!indexPath) return false;
   if (!isRecordNumber(w.recordNumber)) return false;
+  const std::string dataPath = dataFilePath(p, kAircraftFile);
   recordio::Binding binding;
-  const bool finished =
-      runTrapped(p, location::kAllocatePosition, [&] {
-        binding = recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber);
-      }).completed;
-  if (!finished) return false;
+  const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
+                          const int filePositions =
+                              recordio::wholeRecordsIn(p.devices.files, dataPath);
+                          recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber,
+                                                     filePositions, binding);
+                        }).completed;
+  if (!finished) {
+    // The slot may already name the new position (the fault came as the file was closed).
+    if (binding.position > 0) unbindQuietly(p, *indexPath, w.recordNumber, binding.position);
+    return false;
+  }
   switch (binding.status) {
     case recordio::Binding::Status::kFull:
       showDataNotice(p, kFileFullNotice);
@@ -130,6 +155,15 @@ bool allocatePosition(DataState& p) {
   }
   w.position = binding.position;
   return true;
+}
+
+void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber, int position) {
+  try {
+    recordio::unbindSlot(p.devices.files, indexPath, recordNumber, position);
+  } catch (const DosError&) {
+    // The fault that made the undo necessary has been reported already; a disk that refuses
+    // this write too leaves the slot bound, and a later store of the number binds it afresh.
+  }
 }
 
 void showDataNotice(DataState& p, std::string_view text) {

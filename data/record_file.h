@@ -4,7 +4,8 @@
 // an add that cannot be done.
 //
 // Every operation tests that its file exists first (opening a missing file would create it),
-// opens it, reads or writes whole records, and closes it (which flushes) before it returns. A
+// opens it (to read only where it only reads, so that a read-only database can be browsed),
+// reads or writes whole records, and closes it (which flushes) before it returns. A
 // missing file shows the path notice and the operation ends quietly. A disk fault goes to the
 // error trap under the operation's errorLocation; when the trap abandons the operation, it ends
 // with the working record as described below and its caller goes on.
@@ -14,7 +15,9 @@
 //   - a slot holding a negative position is an empty slot;
 //   - a record number outside 2 to 9999 has no slot: it reads as empty and is never bound;
 //   - a lastPosition below 1 or at 32767 refuses every add with a notice, so no position is
-//     ever reused or wrapped.
+//     ever reused or wrapped;
+//   - a lastPosition below the number of whole records in AIRCRAFT.DAT hands out the first
+//     position past the end of the file, so no record the file holds is ever written over.
 #pragma once
 
 #include <cstdint>
@@ -63,16 +66,24 @@ void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value);
 // slotEmpty, so a record that could not be read is never taken for a free number.
 bool readRecord(DataState& p);
 
-// Writes the twenty values at workingRecord.position (each padded or cut to its width). A
-// missing AIRCRAFT.DAT shows the path notice and writes nothing; a position below 1 writes
-// nothing. Returns true when the record was written and its file closed.
+// Writes the twenty values at workingRecord.position (each padded or cut to its width). Returns
+// true when the record was written and its file closed. A missing AIRCRAFT.DAT shows the path
+// notice and writes nothing; a position below 1 writes nothing; a disk fault goes to the trap
+// (the record may then be written in part).
 bool writeRecord(DataState& p);
 
-// Hands out lastPosition + 1: writes it into record 1, then into the slot of recordNumber, and
-// sets workingRecord.position. Returns false, with nothing changed on disk, when RECORD.IDX is
-// missing (path notice), when lastPosition cannot grow (full or damaged notice), when
-// recordNumber is no record number, or when a disk fault abandoned the operation.
+// Hands out lastPosition + 1 (or the first position past the end of AIRCRAFT.DAT, when
+// lastPosition is below its whole records): writes it into record 1, then into the slot of
+// recordNumber, and sets workingRecord.position. Returns false, with nothing bound, when
+// RECORD.IDX is missing (path notice), when lastPosition cannot grow (full or damaged notice),
+// when recordNumber is no record number, or when a disk fault abandoned the operation (a slot
+// already written is freed again; record 1 may keep the new value, which only skips a
+// position).
 bool allocatePosition(DataState& p);
+
+// Frees the slot of `recordNumber` in the record index at `indexPath` if it still names
+// `position`, undoing a binding whose store failed. A disk fault here is not reported again.
+void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber, int position);
 
 // The notice for a missing data file: text window cleared, a 50 Hz tone of 2 ticks,
 // "Your AIRCRAFT directory PATH is incorrect." centred on row 12, one second.
@@ -94,10 +105,18 @@ struct Binding {
   enum class Status { kBound, kFull, kDamaged } status = Status::kBound;
   std::int16_t position = 0;  // the new position when bound
 };
-// Reads lastPosition from RECORD.IDX at `indexPath`; when it can grow, writes lastPosition + 1
-// into record 1 and then into record `recordNumber` and returns it as bound. Writes nothing
-// when lastPosition is 32767 or more (full) or below 1 (damaged).
-Binding bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber);
+// Reads lastPosition from RECORD.IDX at `indexPath`; when it can grow, takes the larger of it
+// and `filePositions` (the whole records AIRCRAFT.DAT holds; 0 to go by the header alone),
+// writes that + 1 into record 1 and then into record `recordNumber`. Writes nothing when
+// lastPosition or filePositions is 32767 or more (full) or lastPosition is below 1 (damaged).
+// `binding` is filled in before anything is written, so that the caller of an operation that a
+// fault abandoned knows which position it had chosen.
+void bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber,
+                      int filePositions, Binding& binding);
+// The whole records the record file at `dataPath` holds (opened to read); 0 when it is missing.
+int wholeRecordsIn(FileSystem& files, const std::string& dataPath);
+// Sets the slot of `recordNumber` back to 0 if it names `position`.
+void unbindSlot(FileSystem& files, const std::string& indexPath, int recordNumber, int position);
 // Writes `values` as the record at `position` of the record file at `dataPath`.
 void putRecord(FileSystem& files, const std::string& dataPath, int position,
                const RecordValues& values);

@@ -21,7 +21,14 @@ class FaultRecordFile : public RecordFile {
 
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
     owner_.countOperation("write " + std::to_string(recordNumber));
-    owner_.guardedWrite(data.size(), [&](std::size_t bytes) {
+    const std::uint64_t size = inner_->size();
+    const std::uint64_t offset =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(recordNumber - 1, 0)) * recordLength();
+    const std::size_t inPlace =
+        offset < size
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), size - offset))
+            : 0;
+    owner_.guardedWrite(data.size(), inPlace, [&](std::size_t bytes) {
       if (bytes > 0) inner_->write(recordNumber, data.first(bytes));
     });
   }
@@ -53,11 +60,12 @@ void FaultFileSystem::failOperation(int n, ErrorCode code, bool forever) {
 }
 
 void FaultFileSystem::failWritesAfterBytes(std::uint64_t n) {
-  writeLimit_ = bytesWritten_ + n;
+  writeLimit_ = bytesGrown_ + n;
 }
 
-void FaultFileSystem::failNextWriteShort(std::size_t bytes) {
+void FaultFileSystem::failNextWriteShort(std::size_t bytes, int skipWrites) {
   shortWrite_ = bytes;
+  shortWriteSkips_ = std::max(skipWrites, 0);
 }
 
 void FaultFileSystem::clearFaults() {
@@ -65,6 +73,7 @@ void FaultFileSystem::clearFaults() {
   failForever_ = false;
   writeLimit_.reset();
   shortWrite_.reset();
+  shortWriteSkips_ = 0;
 }
 
 void FaultFileSystem::countOperation(std::string what) {
@@ -77,24 +86,26 @@ void FaultFileSystem::countOperation(std::string what) {
   throw DosError(code, "injected fault");
 }
 
-FaultFileSystem::WriteAllowance FaultFileSystem::allowWrite(std::size_t length) {
-  if (shortWrite_) {
+FaultFileSystem::WriteAllowance FaultFileSystem::allowWrite(std::size_t length,
+                                                            std::size_t inPlace) {
+  if (shortWrite_ && shortWriteSkips_-- == 0) {
     const std::size_t bytes = std::min(*shortWrite_, length);
     shortWrite_.reset();
     return {bytes, true};
   }
   if (writeLimit_) {
-    const std::uint64_t room = *writeLimit_ > bytesWritten_ ? *writeLimit_ - bytesWritten_ : 0;
-    if (length > room) return {static_cast<std::size_t>(room), true};
+    const std::uint64_t room = *writeLimit_ > bytesGrown_ ? *writeLimit_ - bytesGrown_ : 0;
+    if (length - inPlace > room) return {inPlace + static_cast<std::size_t>(room), true};
   }
   return {length, false};
 }
 
 template <typename Put>
-void FaultFileSystem::guardedWrite(std::size_t length, Put&& put) {
-  const WriteAllowance allowance = allowWrite(length);
+void FaultFileSystem::guardedWrite(std::size_t length, std::size_t inPlace, Put&& put) {
+  const WriteAllowance allowance = allowWrite(length, inPlace);
   put(allowance.bytes);
   bytesWritten_ += allowance.bytes;
+  bytesGrown_ += allowance.bytes > inPlace ? allowance.bytes - inPlace : 0;
   if (allowance.fails) {
     log_.back() += " !61";
     throw DosError(ErrorCode::kDiskFull, "injected disk full");
@@ -109,7 +120,7 @@ std::unique_ptr<RecordFile> FaultFileSystem::openRecords(const std::string& dosP
 
 std::unique_ptr<RecordFile> FaultFileSystem::openRecordsToRead(const std::string& dosPath,
                                                                std::size_t recordLength) {
-  countOperation("open to read " + dosPath);
+  countOperation("open " + dosPath);  // logged as any open: what it opens is what matters
   return std::make_unique<FaultRecordFile>(*this, inner().openRecordsToRead(dosPath, recordLength));
 }
 
@@ -125,7 +136,7 @@ std::string FaultFileSystem::readText(const std::string& dosPath) {
 
 void FaultFileSystem::writeText(const std::string& dosPath, const std::string& content) {
   countOperation("writeText " + dosPath);
-  guardedWrite(content.size(),
+  guardedWrite(content.size(), 0,
                [&](std::size_t bytes) { inner().writeText(dosPath, content.substr(0, bytes)); });
 }
 

@@ -30,11 +30,13 @@ class FaultFileSystem : public ForwardingFileSystem {
   // The `n`th counted operation from now (1 = the next one) throws DosError(code); with
   // `forever`, that one and every later counted operation do.
   void failOperation(int n, ErrorCode code, bool forever = false);
-  // Record and text writes take `n` more bytes in all; the write that would pass the limit
-  // writes what still fits and throws 61 (disk full), and so does every later write.
+  // The disk has room for `n` more bytes: the record or text write that would pass the limit
+  // writes what still fits and throws 61 (disk full), and so does every later one that needs
+  // room. As on a real disk, rewriting bytes a record file already holds needs no room.
   void failWritesAfterBytes(std::uint64_t n);
-  // The next record or text write writes only its first `bytes` bytes, then throws 61.
-  void failNextWriteShort(std::size_t bytes);
+  // The record or text write after the next `skipWrites` ones writes only its first `bytes`
+  // bytes, then throws 61.
+  void failNextWriteShort(std::size_t bytes, int skipWrites = 0);
   // Removes every fault set up so far.
   void clearFaults();
 
@@ -42,9 +44,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   int operationCount() const { return count_; }
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
-  // One line per counted operation: "open C:\X.DAT" ("open to read C:\X.DAT"), "read 3",
-  // "write 3", "size", "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends
-  // in " !<code>".
+  // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "write 3", "size",
+  // "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
   // Forgets the log so far (the counts go on).
   void clearLog() { log_.clear(); }
@@ -65,20 +66,23 @@ class FaultFileSystem : public ForwardingFileSystem {
   };
   // Counts one operation and throws when it is the one to fail.
   void countOperation(std::string what);
-  WriteAllowance allowWrite(std::size_t length);
+  // `inPlace`: how many of the first bytes rewrite bytes the file holds already.
+  WriteAllowance allowWrite(std::size_t length, std::size_t inPlace);
   // Puts down what the allowance lets through with `put`, then throws 61 if it fails.
   template <typename Put>
-  void guardedWrite(std::size_t length, Put&& put);
+  void guardedWrite(std::size_t length, std::size_t inPlace, Put&& put);
 
   int count_ = 0;
   std::uint64_t bytesWritten_ = 0;
+  std::uint64_t bytesGrown_ = 0;  // the written bytes that needed room
   std::vector<std::string> log_;
 
   std::optional<int> failAt_;  // absolute operation number
   ErrorCode failCode_ = ErrorCode::kNone;
   bool failForever_ = false;
-  std::optional<std::uint64_t> writeLimit_;  // absolute byte count
+  std::optional<std::uint64_t> writeLimit_;  // absolute count of bytes that need room
   std::optional<std::size_t> shortWrite_;
+  int shortWriteSkips_ = 0;
 };
 
 }  // namespace acdir

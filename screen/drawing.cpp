@@ -14,6 +14,11 @@ void centerText(Console& console, int row, std::string_view text) {
   console.print(text);
 }
 
+void centerTextClipped(Console& console, int row, std::string_view text) {
+  constexpr std::size_t kLongestCentredText = 78;
+  centerText(console, row, text.substr(0, kLongestCentredText));
+}
+
 void drawFrame(Console& console, int top, int left, int bottom, int right) {
   int inner = right - left - 1;
   std::string line(static_cast<std::size_t>(inner > 0 ? inner : 0), '\xCD');  // 205

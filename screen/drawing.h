@@ -11,6 +11,9 @@ class Console;
 // Writes text on `row` from column floor((80 - length) / 2) in the current colours, without
 // ending the line.
 void centerText(Console& console, int row, std::string_view text);
+// centerText of the first 78 characters at most, the longest text that centring can place: a
+// long path or name from outside is shown cut instead of failing.
+void centerTextClipped(Console& console, int row, std::string_view text);
 // A double-line frame with corners (top, left) and (bottom, right); the inside is untouched.
 void drawFrame(Console& console, int top, int left, int bottom, int right);
 // `n` blanks, for clearing a run of cells with ordinary output.

@@ -36,7 +36,8 @@ int chooseMainMenuItem(Program& p) {
                        .background = s.background});
   centerText(console, 1, "Cirrovantium");
   centerText(console, 4, "AIRCRAFT DIRECTORY");
-  centerText(console, 5, "\"" + s.pilotName + "\"");
+  // The file keeps a long name whole; the menu shows it cut to what a row can hold.
+  centerTextClipped(console, 5, "\"" + s.pilotName + "\"");
   openWindow(console, {.top = 8,
                        .left = 10,
                        .bottom = 18,

@@ -15,6 +15,7 @@
 
 #include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/unprivileged.h"
 
 namespace acdir {
 namespace {
@@ -222,6 +223,21 @@ TEST(Install, OverwriteYesReplacesTheDatabase) {
   EXPECT_EQ(names.size(), 30u);
 }
 
+TEST(Install, AnUnreadableAIdxStillAsksBeforeAnythingIsDestroyed) {
+  // A.IDX is there but cannot be read: it must not be taken for missing (which would skip the
+  // question and write a fresh record index over the database).
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.store(3, "PIPER CUB", "1");
+  const std::string index = s.dataFile("RECORD.IDX");
+  std::filesystem::permissions(s.hostPath("NV/AIRCRAFT/A.IDX"), std::filesystem::perms(0200));
+  EXPECT_TRUE(testing::asUnprivileged(s.dir.path(), [&] {
+    EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"N"}), RunEnd::kReturned);
+    EXPECT_EQ(s.text(8, 21, 37), "You already have some aircraft files.");
+  }));
+  EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
+}
+
 TEST(Install, WithoutAIdxOldFilesAreWrittenOverInPlace) {
   DataScenario s;
   const std::string old = std::string(236, 'a') + std::string(236, 'b') + std::string(236, 'c');
@@ -288,6 +304,32 @@ TEST(Install, MissingDirectoryGoesThroughTheDiskNotice) {
     EXPECT_EQ(s.install(), RunEnd::kReturned);
     expectFreshDatabase(s);
   }
+}
+
+TEST(Install, TypedPathsThatCannotNameADirectoryAreMissingDirectories) {
+  // Wildcards or a colon after the drive name nothing: the disk notice and the retry
+  // question, as for a directory that is not there, and the program goes on.
+  for (const char* typed : {"C:\\NV\\N*W", "C:\\NV\\NE?", "C:\\NV\\NEW:X", "C:\\NV\\NEW:", "C::NV",
+                            "1:\\NV", "c:\\nv\\*"}) {
+    SCOPED_TRACE(typed);
+    DataScenario s;
+    s.backend.recordFrames(true);
+    EXPECT_EQ(s.install(typed, {"N"}), RunEnd::kReturned);
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, kDiskMessage));
+    EXPECT_EQ(s.p().error.errorCode, 76);
+    EXPECT_EQ(s.text(8, 11, 58), kFloppyText);
+    EXPECT_TRUE(std::filesystem::is_empty(s.hostPath("NV/AIRCRAFT")));
+  }
+}
+
+TEST(Install, ForwardSlashesSeparateTheTypedPath) {
+  DataScenario s;
+  s.backend.recordFrames(true);
+  EXPECT_EQ(s.install("c:/nv/aircraft"), RunEnd::kReturned);
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(15, "Ready to install C:/NV/AIRCRAFT\\"));
+  EXPECT_EQ(s.p().error.errorCode, 0);
+  expectFreshDatabase(s);
+  EXPECT_EQ(namesIn(s.hostPath("NV/AIRCRAFT")).size(), 28u);
 }
 
 TEST(Install, DiskFaultHalfWayAbandonsAndClosesTheFiles) {

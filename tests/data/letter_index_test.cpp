@@ -39,7 +39,10 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   w.recordNumber = 5;
   w.isNew = 1;
   storeNewRecord(rig.program);
-  const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\RECORD.IDX",
+  const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
+                                             "size",
+                                             "close",
+                                             "open C:\\NV\\AIRCRAFT\\RECORD.IDX",
                                              "read 1",
                                              "write 1",
                                              "write 5",
@@ -87,19 +90,114 @@ TEST(StoreNewRecord, MissingDataFilesShowThePathNotice) {
     EXPECT_EQ(s.dataFile("B.IDX"), int16s({1}));
     EXPECT_EQ(s.dataFile("AIRCRAFT.DAT").size(), 472u);
   }
-  // Without AIRCRAFT.DAT the number is bound and filed all the same; the record file is not
-  // created.
+  // Without AIRCRAFT.DAT the record cannot be written, so nothing is bound or filed either.
   {
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     std::filesystem::remove(s.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
+    const std::string index = s.dataFile("RECORD.IDX");
     s.store(5, "BEECH 18");
     EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
-    EXPECT_EQ(s.p().workingRecord.isNew, 0);
+    EXPECT_EQ(s.p().workingRecord.isNew, 1);
     EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
-    EXPECT_EQ(s.slot(1), 3);
-    EXPECT_EQ(s.slot(5), 3);
-    EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));
+    EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
+    EXPECT_EQ(s.dataFile("B.IDX"), int16s({1}));
+  }
+}
+
+// A store that fails at any of its writes, whatever the fault, leaves the number wholly stored
+// or bound to nothing, never reports success for less, and a second try stores it once.
+TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
+  enum class Fault { kMissing, kOperation, kDiskFull, kShortWrite };
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* missing = "";  // for kMissing: the data file taken away
+    int operation = 0;         // for kOperation: the counted operation that fails with 61
+    std::uint64_t room = 0;    // for kDiskFull: the bytes the disk still takes
+    std::size_t bytes = 0;     // for kShortWrite: what the short write puts down
+    int skipWrites = 0;        // ... and how many writes pass before it
+    bool stored = false;
+    int location = 0;  // where the fault was reported (0: a notice of the data layer)
+  };
+  // The store's operations: 1-3 AIRCRAFT.DAT's size, 4 open RECORD.IDX, 5 read 1, 6 write 1,
+  // 7 write the slot, 8 close, 9 open AIRCRAFT.DAT, 10 write, 11 close, 12 open D.IDX, 13 read
+  // 1, 14 size, 15 write 1, 16 write the entry, 17 close. Writes: header, slot, record, letter
+  // header, entry.
+  using location::kAddLetterEntry;
+  using location::kAllocatePosition;
+  using location::kWriteRecord;
+  const Case cases[] = {
+      {"RECORD.IDX missing", Fault::kMissing, "RECORD.IDX"},
+      {"RECORD.IDX header refused", Fault::kOperation, "", 6, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX slot refused", Fault::kOperation, "", 7, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX close refused", Fault::kOperation, "", 8, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX slot written short", Fault::kShortWrite, "", 0, 0, 1, 1, false,
+       kAllocatePosition},
+      {"AIRCRAFT.DAT missing", Fault::kMissing, "AIRCRAFT.DAT"},
+      {"AIRCRAFT.DAT disk full", Fault::kDiskFull, "", 0, 84, 0, 0, false, kWriteRecord},
+      {"AIRCRAFT.DAT written short", Fault::kShortWrite, "", 0, 0, 100, 2, false, kWriteRecord},
+      {"AIRCRAFT.DAT close refused", Fault::kOperation, "", 11, 0, 0, 0, false, kWriteRecord},
+      {"D.IDX missing", Fault::kMissing, "D.IDX", 0, 0, 0, 0, true},
+      {"D.IDX disk full", Fault::kDiskFull, "", 0, 236, 0, 0, false, kAddLetterEntry},
+      {"D.IDX entry written short", Fault::kShortWrite, "", 0, 0, 1, 4, false, kAddLetterEntry},
+      {"D.IDX close refused", Fault::kOperation, "", 17, 0, 0, 0, false, kAddLetterEntry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    s.store(3, "DOUGLAS DC-2");
+    FaultRig rig(s);
+    Program& p = rig.program;
+    WorkingRecord& w = p.workingRecord;
+    w.values = {};
+    fieldValue(w.values, field::kAircraftName) = "DOUGLAS DC-3";
+    w.recordNumber = 12;
+    w.isNew = 1;
+    p.error = ErrorState{};
+    switch (c.fault) {
+      case Fault::kMissing:
+        std::filesystem::remove(s.hostPath(std::string("NV/AIRCRAFT/") + c.missing));
+        break;
+      case Fault::kOperation:
+        rig.faults.failOperation(c.operation, ErrorCode::kDiskFull);
+        break;
+      case Fault::kDiskFull:
+        rig.faults.failWritesAfterBytes(c.room);
+        break;
+      case Fault::kShortWrite:
+        rig.faults.failNextWriteShort(c.bytes, c.skipWrites);
+        break;
+    }
+    s.backend.pushKey("N");  // to the retry notice, when the fault reaches the trap
+    bool stored = !c.stored;
+    EXPECT_EQ(s.run([&] { stored = storeNewRecord(p); }), RunEnd::kReturned);
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(p.error.errorLocation, c.location);
+    if (c.stored) {
+      EXPECT_EQ(w.isNew, 0);
+      EXPECT_EQ(s.slot(12), w.position);
+      EXPECT_EQ(s.storedRecord(w.position).substr(0, 12), "DOUGLAS DC-3");
+      EXPECT_EQ(s.dataFile("D.IDX"), int16s({2, 12}));
+      continue;
+    }
+    EXPECT_EQ(w.isNew, 1);
+    if (c.fault != Fault::kMissing || std::string(c.missing) != "RECORD.IDX") {
+      EXPECT_EQ(s.slot(12), 0);  // bound to nothing
+    }
+    EXPECT_EQ(s.dataFile("D.IDX").substr(0, 4), int16s({2, 3}));  // no entry counted
+    if (c.fault == Fault::kMissing) continue;
+
+    // Once the disk takes writes again, saving again stores the record once.
+    rig.faults.clearFaults();
+    EXPECT_TRUE(storeNewRecord(p));
+    EXPECT_EQ(w.isNew, 0);
+    EXPECT_EQ(s.slot(12), w.position);
+    EXPECT_EQ(s.storedRecord(w.position).substr(0, 12), "DOUGLAS DC-3");
+    EXPECT_EQ(s.dataFile("D.IDX").substr(0, 6), int16s({3, 3, 12}));
+    EXPECT_EQ(s.slot(3), 3);  // the other record untouched
+    EXPECT_EQ(s.storedRecord(3).substr(0, 12), "DOUGLAS DC-2");
   }
 }
 
@@ -197,15 +295,15 @@ TEST(LetterIndexDiskFaults, AbandonedEntryLeavesIsNewSetAndClosesTheFile) {
   w.recordNumber = 12;
   w.isNew = 1;
   const int descriptors = testing::openDescriptors();
-  // allocatePosition: 5 operations; writeRecord: 3; the letter file: open, read 1, size, write.
-  rig.faults.failOperation(12, ErrorCode::kDiskFull);
+  // allocatePosition: 8 operations; writeRecord: 3; the letter file: open, read 1, size, write.
+  rig.faults.failOperation(15, ErrorCode::kDiskFull);
   s.backend.pushKey("N");
   EXPECT_EQ(s.run([&] { storeNewRecord(rig.program); }), RunEnd::kReturned);
   EXPECT_EQ(rig.program.error.errorLocation, location::kAddLetterEntry);
   EXPECT_EQ(w.isNew, 1);
   EXPECT_EQ(testing::openDescriptors(), descriptors);
   EXPECT_EQ(s.dataFile("D.IDX"), int16s({1}));
-  EXPECT_EQ(s.slot(12), 3);  // the record itself was stored
+  EXPECT_EQ(s.slot(12), 0);  // the number is bound to nothing again
 }
 
 }  // namespace

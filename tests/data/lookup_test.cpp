@@ -3,12 +3,14 @@
 #include "data/lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/key_codes.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/unprivileged.h"
 
 namespace acdir {
 namespace {
@@ -202,6 +204,86 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
   EXPECT_EQ(lookup("CESSNA"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 0);
   EXPECT_TRUE(noMatchesWasShown(s));
+}
+
+TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
+  // Many entries, and no record that can be read: the notice shows once, not once per entry.
+  struct Case {
+    const char* what;
+    const char* file;  // taken away, or made a FIFO
+    bool fifo;
+    int pathNotices;  // their tone: 50 Hz for 2 ticks
+  };
+  const Case cases[] = {
+      {"RECORD.IDX missing", "RECORD.IDX", false, 1},
+      {"AIRCRAFT.DAT missing", "AIRCRAFT.DAT", false, 1},
+      {"RECORD.IDX a FIFO", "RECORD.IDX", true, 0},  // a disk fault: one retry question
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataScenario s;
+    ASSERT_EQ(s.install(), RunEnd::kReturned);
+    for (int number = 3; number < 40; ++number) s.store(number, "CESSNA " + std::to_string(number));
+    const std::filesystem::path path = s.hostPath(std::string("NV/AIRCRAFT/") + c.file);
+    std::filesystem::remove(path);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    s.backend.recordFrames(true);
+    if (c.fifo) {
+      // For the retry question (typed later, so that the scan's key poll does not take it); a
+      // second question would find no key.
+      s.backend.pushDelay(std::chrono::seconds(1));
+      s.backend.pushKey("N");
+    }
+    const std::size_t tonesBefore = s.backend.sounds().size();
+    s.p().lineEntry.typedText = "CESSNA";
+    EXPECT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    int pathNotices = 0;
+    for (std::size_t i = tonesBefore; i < s.backend.sounds().size(); ++i) {
+      if (s.backend.sounds()[i].hertz == 50 && s.backend.sounds()[i].ticks == 2) ++pathNotices;
+    }
+    EXPECT_EQ(pathNotices, c.pathNotices);
+    EXPECT_EQ(s.p().error.errorCode, c.fifo ? 70 : 0);
+    EXPECT_EQ(s.p().workingRecord.recordNumber, 0);
+    EXPECT_TRUE(noMatchesWasShown(s));
+  }
+}
+
+TEST(LookupReadOnly, AReadOnlyDatabaseIsBrowsedAndRefusesAStore) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.store(3, "CESSNA 150", "1");
+  s.store(4, "CESSNA 152", "1");
+  const std::filesystem::path data = s.hostPath("NV/AIRCRAFT");
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms(0444));
+  }
+  std::filesystem::permissions(data, std::filesystem::perms(0555));
+  const std::string index = s.dataFile("RECORD.IDX");
+  EXPECT_TRUE(testing::asUnprivileged(s.dir.path(), [&] {
+    Program& p = s.p();
+    p.lineEntry.typedText = "3";
+    EXPECT_EQ(s.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(p.workingRecord.recordNumber, 3);
+    EXPECT_EQ(p.workingRecord.values[0], padded("CESSNA 150", 20));
+    p.lineEntry.typedText = "cessna 152";
+    EXPECT_EQ(s.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(p.workingRecord.recordNumber, 4);
+    EXPECT_EQ(p.error.errorCode, 0);
+
+    // A store on it fails through the trap as before: the disk notice, N, nothing written.
+    s.backend.pushKey("N");
+    p.workingRecord.recordNumber = 5;
+    p.workingRecord.isNew = 1;
+    bool stored = true;
+    EXPECT_EQ(s.run([&] { stored = storeNewRecord(p); }), RunEnd::kReturned);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(p.error.errorCode, 70);
+    EXPECT_EQ(p.workingRecord.isNew, 1);
+  }));
+  EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
 }
 
 TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {

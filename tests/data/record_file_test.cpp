@@ -107,6 +107,37 @@ TEST_F(RecordFileTest, PositionsAreNeverReused) {
   EXPECT_EQ(s.dataFile("AIRCRAFT.DAT").size(), 4u * 236);
 }
 
+TEST_F(RecordFileTest, HeaderBelowTheRecordsOfTheFileNeverHandsOutAPositionInUse) {
+  for (int number = 3; number <= 8; ++number) s.store(number, "CUB " + std::to_string(number));
+  ASSERT_EQ(s.slot(1), 8);
+  const std::string data = s.dataFile("AIRCRAFT.DAT");
+  struct Case {
+    int header;
+    int position;  // handed out to the next store
+  };
+  // A damaged header of 5 (the file holds 8 whole records) goes on past the end of the file;
+  // a header above the file's records (positions skipped by failed stores) is kept.
+  for (Case c : {Case{5, 9}, Case{1, 9}, Case{12, 13}}) {
+    SCOPED_TRACE(c.header);
+    DataScenario t;
+    ASSERT_EQ(t.install(), RunEnd::kReturned);
+    t.writeDataFile("AIRCRAFT.DAT", data);
+    std::string index = s.dataFile("RECORD.IDX");
+    index.replace(0, 2, int16s({c.header}));
+    t.writeDataFile("RECORD.IDX", index);
+    t.store(40, "ZED");
+    EXPECT_EQ(t.p().workingRecord.position, c.position);
+    EXPECT_EQ(t.slot(1), c.position);
+    EXPECT_EQ(t.slot(40), c.position);
+    EXPECT_EQ(t.dataFile("AIRCRAFT.DAT").substr(0, data.size()), data);  // nothing written over
+  }
+  // A whole record more than the header names (and a part of one) counts as well.
+  s.writeDataFile("AIRCRAFT.DAT", data + std::string(236 + 100, 'x'));
+  s.store(41, "ZLIN");
+  EXPECT_EQ(w.position, 10);
+  EXPECT_EQ(s.storedRecord(9), std::string(236, 'x'));
+}
+
 TEST_F(RecordFileTest, WriteRecordWritesAllTwentyFieldsInPlace) {
   w.recordNumber = 2;
   readRecord(s.p());
@@ -183,6 +214,29 @@ TEST(PathNotice, MissingFilesShowTheNoticeAndChangeNothing) {
   EXPECT_FALSE(readRecord(s.p()));
   EXPECT_EQ(s.text(12, 19, 42), "Your AIRCRAFT directory PATH is incorrect.");
   EXPECT_EQ(s.console().windowTop(), 18);
+}
+
+TEST_F(RecordFileTest, DirectoryStringsThatCannotNameADirectoryAreMissingDirectories) {
+  // The parameter file's directory field is taken as it stands: one that cannot name a
+  // directory reads as a missing directory (the path notice), never as a fatal bad name.
+  for (std::string directory :
+       {std::string("C:\\NV\\AIR*\\"), std::string("C:\\NV\\AIR?\\"),
+        std::string("C:\\NV:AIRCRAFT\\"), std::string("#:\\NV\\"), std::string("C:\\NV\0\\", 7)}) {
+    SCOPED_TRACE(directory);
+    s.p().parameters.aircraftDirectory = directory;
+    w.recordNumber = 2;
+    EXPECT_FALSE(readRecord(s.p()));
+    EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
+    w.isNew = 1;
+    EXPECT_FALSE(storeNewRecord(s.p()));
+    EXPECT_EQ(w.isNew, 1);
+    EXPECT_EQ(s.p().error.errorCode, 0);
+  }
+  // Forward slashes separate as backslashes do.
+  s.p().parameters.aircraftDirectory = "c:/nv/aircraft/";
+  w.recordNumber = 2;
+  EXPECT_TRUE(readRecord(s.p()));
+  EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F      ");
 }
 
 TEST_F(RecordFileTest, AddPast32767IsRefusedWithANotice) {

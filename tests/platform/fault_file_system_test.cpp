@@ -84,6 +84,14 @@ TEST_F(FaultFiles, DiskFillsAfterTheGivenBytes) {
   file->close();
   EXPECT_EQ(tree.read("X.DAT"), "ABCDEF");  // what fitted went down, nothing after
   EXPECT_EQ(codeOf([&] { files.writeText("T.TXT", "x"); }), ErrorCode::kDiskFull);
+
+  // Rewriting bytes the file holds needs no room; a write that runs on past them gets the
+  // bytes in place only.
+  file = files.openRecords("X.DAT", 4);
+  file->write(1, Bytes{'a', 'b', 'c', 'd'});
+  EXPECT_EQ(codeOf([&] { file->write(2, Bytes{'e', 'f', 'g', 'h'}); }), ErrorCode::kDiskFull);
+  file->close();
+  EXPECT_EQ(tree.read("X.DAT"), "abcdef");
 }
 
 TEST_F(FaultFiles, ShortWriteLeavesPartOfTheRecord) {
@@ -98,6 +106,15 @@ TEST_F(FaultFiles, ShortWriteLeavesPartOfTheRecord) {
   files.failNextWriteShort(2);
   EXPECT_EQ(codeOf([&] { files.writeText("P.TXT", "12345"); }), ErrorCode::kDiskFull);
   EXPECT_EQ(tree.read("P.TXT"), "12");
+
+  // The short write can wait for later writes to pass first.
+  file = files.openRecords("X.DAT", 4);
+  files.failNextWriteShort(1, 2);
+  file->write(1, Bytes{'1', '1', '1', '1'});
+  file->write(2, Bytes{'2', '2', '2', '2'});
+  EXPECT_EQ(codeOf([&] { file->write(1, Bytes{'3', '3', '3', '3'}); }), ErrorCode::kDiskFull);
+  file->close();
+  EXPECT_EQ(tree.read("X.DAT"), "31112222");
 }
 
 }  // namespace

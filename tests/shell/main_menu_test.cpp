@@ -116,6 +116,27 @@ TEST_F(MainMenuTest, LongPilotNameStaysCentred) {
   EXPECT_EQ(s.text(5, 24, 32), "\"Captain Jonathan Q. Livingston\"");
 }
 
+TEST_F(MainMenuTest, PilotNameTooLongForTheRowIsShownCut) {
+  // 76 characters and their quotes fill 78 columns; longer names are cut to 78 columns.
+  for (int length : {76, 77, 100, 100000}) {
+    SCOPED_TRACE(length);
+    Scenario t;
+    installErrorTrap(t.p());
+    buildMonthTable(t.p().dates);
+    std::string name;
+    for (int i = 0; i < length; ++i) name += static_cast<char>('A' + i % 26);
+    t.p().parameters.pilotName = name;
+    t.backend.pushDelay(milliseconds(5));
+    t.backend.pushKeys({"6"});
+    EXPECT_EQ(t.run([&] { mainMenu(t.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(t.p().error.errorCode, 0);
+    EXPECT_EQ(t.p().parameters.pilotName, name);  // kept whole
+  }
+  p.parameters.pilotName = std::string(77, 'N');
+  EXPECT_EQ(runMenu(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.text(5, 1, 80), "\"" + std::string(77, 'N') + "  ");
+}
+
 TEST_F(MainMenuTest, ExitToDosLeavesAtOnce) {
   atMenu({"6"});
   EXPECT_EQ(runMenu(), RunEnd::kReturned);

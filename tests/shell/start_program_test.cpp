@@ -3,13 +3,17 @@
 #include "shell/start_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/key_codes.h"
 #include "shell/program_state.h"
 #include "tests/support/scenario.h"
+#include "tests/support/unprivileged.h"
 
 namespace acdir {
 namespace {
@@ -84,6 +88,49 @@ TEST(StartProgram, ParameterFileEndingEarlyIsFatal) {
   EXPECT_EQ(s.rowUtf8(12), "A FATAL error has occurred. Please RE-BOOT.");
   EXPECT_EQ(s.text(13, 1, 21), "ERR =  62  LINE  120 ");
   EXPECT_EQ(s.backend.sounds().size(), 2u);
+}
+
+TEST(StartProgram, ParameterFileThatCannotBeReadIsADiskFault) {
+  // The name is there, so the file is neither created over nor waited on: the disk notice and
+  // its question, N, and the program goes on with the defaults.
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+  };
+  const Case cases[] = {
+      {"write-only",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "\"D:\\\",\"E\",\"F\",\"G\",\"Jane\",14,1,\"1\"\r\n";
+         std::filesystem::permissions(file, std::filesystem::perms(0200));
+       }},
+      {"a FIFO", [](const std::filesystem::path& file) { ::mkfifo(file.c_str(), 0600); }},
+      {"a directory",
+       [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    const std::filesystem::path file = s.hostPath("NVPARM.OVL");
+    c.make(file);
+    const auto type = std::filesystem::symlink_status(file).type();
+    const auto size = type == std::filesystem::file_type::regular ? std::filesystem::file_size(file)
+                                                                  : std::uintmax_t{0};
+    s.backend.recordFrames(true);
+    s.backend.pushKey("N");
+    atMenu(s, {"6"});
+    EXPECT_TRUE(testing::asUnprivileged(s.dir.path(), [&] {
+      EXPECT_EQ(s.run([&] { startProgram(s.p()); }), RunEnd::kProgramExit);
+      EXPECT_EQ(s.exitStatus, 0);
+      EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+      EXPECT_EQ(s.p().error.errorCode, 70);
+      EXPECT_EQ(s.p().error.errorLocation, location::kReadParameters);
+      EXPECT_EQ(s.p().parameters.pilotName, "Pilot Name");
+    }));
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+    if (type == std::filesystem::file_type::regular) {
+      EXPECT_EQ(std::filesystem::file_size(file), size);  // not written over
+    }
+  }
 }
 
 TEST(StartProgram, LockIndicatorTexts) {
