@@ -1,0 +1,247 @@
+// The save menu and what a save leaves in the files, byte for byte: ADD-and-save, edit-and-save,
+// cancel, CONTINUE EDITING, and a rename that moves the letter entry.
+#include "records/record_save.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+#include "tests/records/record_fixture.h"
+
+namespace acdir {
+namespace {
+
+using testing::int16s;
+using testing::padded;
+using testing::RecordScenario;
+using testing::repeated;
+using testing::RunEnd;
+using testing::typed;
+using testing::operator+;
+
+// The database's files, to compare whole.
+struct Files {
+  std::string index, data, c, s, b, t;
+  static Files of(const RecordScenario& r) {
+    return {r.dataFile("RECORD.IDX"), r.dataFile("AIRCRAFT.DAT"), r.dataFile("C.IDX"),
+            r.dataFile("S.IDX"),      r.dataFile("B.IDX"),        r.dataFile("T.IDX")};
+  }
+  bool operator==(const Files&) const = default;
+};
+
+std::string withInt16(std::string bytes, int record, int value) {
+  const std::string encoded = int16s({value});
+  const auto at = static_cast<std::size_t>(record - 1) * 2;
+  bytes[at] = encoded[0];
+  bytes[at + 1] = encoded[1];
+  return bytes;
+}
+
+// ADD under `number`: the name typed in field 1, Enter in the other nineteen fields.
+void addKeys(RecordScenario& s, const std::string& number, const std::string& name) {
+  s.keys({keys::kF2});
+  s.line(number);
+  s.inField(typed(name) + std::vector{keys::kEnter});
+  s.enterFields(19);
+}
+
+TEST(SaveMenu, KeysInTheMenu) {
+  RecordScenario s;
+  addKeys(s, "5", "CESSNA 172");
+  s.keys({"X", keys::kF3, keys::kDown});  // no command here: a tone each
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.tonesOf(100), 3);
+  EXPECT_EQ(s.backend.beepCount(), 0);
+  EXPECT_EQ(s.text(20, 26, 19), "F1 = SAVE THIS FILE");
+  // The values as the save will store them, read back from the screen.
+  EXPECT_EQ(fieldValue(s.p().workingRecord.values, field::kAircraftName), "CESSNA 172");
+}
+
+TEST(SaveRecord, AddAndSaveInAFreshDatabase) {
+  RecordScenario s;
+  const Files before = Files::of(s);
+  ASSERT_EQ(withInt16(before.index, 1, 0).substr(2), before.index.substr(2));
+  addKeys(s, "5", "cessna 172");
+  s.keys({keys::kF1});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // at the command loop again
+
+  Files expected = before;
+  expected.index = withInt16(withInt16(before.index, 1, 3), 5, 3);
+  expected.data = before.data + padded("CESSNA 172", 236);
+  expected.c = int16s({2, 5});
+  EXPECT_EQ(Files::of(s), expected);
+  EXPECT_EQ(s.p().workingRecord.isNew, 0);
+  // The display is cleared once the files are written.
+  EXPECT_EQ(s.text(1, 74, 4), "    ");
+  for (int field = 1; field <= 20; ++field) {
+    EXPECT_EQ(s.fieldText(field), repeated(recordFields[field - 1].width, ' ')) << field;
+  }
+  EXPECT_EQ(s.text(20, 28, 24), "F2 = ADD AIRCRAFT RECORD");
+
+  // The new record is found by name and by number.
+  s.keys({keys::kF1});
+  s.line("CES");
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.p().workingRecord.recordNumber, 5);
+  EXPECT_EQ(s.fieldText(1), padded("CESSNA 172", 20));
+}
+
+TEST(SaveRecord, AddKeepsFields13To20AsTheScreenShowsThem) {
+  RecordScenario s;
+  s.store(3, "PIPER CUB", "1", "TAILWHEEL");
+  s.keys({keys::kF1});
+  s.line("3");
+  s.inField({keys::kEscape});
+  addKeys(s, "12", "TAYLORCRAFT");
+  s.keys({keys::kF1});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.slot(12), 4);
+  EXPECT_EQ(s.storedRecord(4), padded("TAYLORCRAFT", 144) + padded("TAILWHEEL", 92));
+  EXPECT_EQ(s.dataFile("T.IDX"), int16s({2, 12}));
+}
+
+TEST(SaveRecord, EditAndSaveRewritesOnlyTheRecord) {
+  RecordScenario s;
+  const Files before = Files::of(s);
+  s.keys({keys::kF1});
+  s.line("2");
+  s.enterFields(4);
+  s.inField(typed("1234") + std::vector{keys::kEnter});  // total hours
+  s.enterFields(15);
+  s.keys({keys::kF1});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  Files expected = before;
+  expected.data.replace(236 + 42, 5, "1234 ");
+  EXPECT_EQ(Files::of(s), expected);
+  EXPECT_EQ(s.text(1, 74, 4), "    ");
+}
+
+TEST(SaveRecord, CancelLeavesNoTrace) {
+  RecordScenario s;
+  const Files before = Files::of(s);
+  addKeys(s, "5", "CESSNA 172");
+  s.keys({keys::kEscape});
+  s.keys({keys::kF1});
+  s.line("5");
+  s.backend.recordFrames(true);
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // asked again: 5 is free
+  EXPECT_EQ(Files::of(s), before);
+  EXPECT_TRUE(s.shownInSomeFrame(23, 29, " No such AIRCRAFT number "));
+  EXPECT_EQ(s.p().workingRecord.recordNumber, 0);
+
+  // Cancelling an edit of an existing record leaves the edit on the screen only.
+  RecordScenario t;
+  t.keys({keys::kF1});
+  t.line("2");
+  t.inField(typed("SKYLANE") + std::vector{keys::kEnter});
+  t.enterFields(19);
+  t.keys({keys::kEscape});
+  ASSERT_EQ(t.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(Files::of(t), before);
+  EXPECT_EQ(t.fieldText(1), padded("SKYLANE", 20));
+  EXPECT_EQ(t.text(18, 5, 25), "  FUNCTION KEY COMMANDS  ");
+}
+
+TEST(SaveRecord, ContinueEditingThenSave) {
+  RecordScenario s;
+  addKeys(s, "5", "CESSNA 172");
+  s.keys({keys::kF2});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // field 1 again
+  EXPECT_EQ(s.cursorField(), 1);
+  EXPECT_EQ(s.fieldText(1), padded("CESSNA 172", 20));
+  EXPECT_EQ(s.text(1, 30, 12), "    EDIT    ");
+  EXPECT_EQ(s.text(18, 5, 23), " EDITING  KEY COMMANDS ");
+  EXPECT_EQ(s.text(22, 28, 10), repeated(10, ' '));  // the save menu is gone
+
+  // Edited again from field 1 and saved: the edits of both passes are stored.
+  RecordScenario t;
+  addKeys(t, "5", "CESSNA 172");
+  t.keys({keys::kF2});
+  t.enterFields(1);
+  t.inField(typed("2") + std::vector{keys::kEnter});
+  t.enterFields(18);
+  t.keys({keys::kF1});
+  ASSERT_EQ(t.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(t.storedRecord(3), padded("CESSNA 172", 20) + padded("2", 216));
+}
+
+// Renaming a record to another first letter moves its number between the letter files.
+TEST(SaveRecord, RenameMovesTheLetterEntry) {
+  struct Case {
+    const char* what;
+    std::string sBefore, cBefore;  // S.IDX and C.IDX before the rename
+    std::string newName;
+    std::string sAfter, cAfter, bAfter;
+  };
+  const std::string fresh = int16s({1});
+  const Case cases[] = {
+      {"to B", int16s({2, 2}), fresh, "BEECH SKIPPER", int16s({1, 2}), fresh, int16s({2, 2})},
+      {"lower case stays under S", int16s({2, 2}), fresh, "skylane", int16s({2, 2}), fresh, fresh},
+      {"from the middle of S", int16s({4, 7, 2, 9}), fresh, "BONANZA", int16s({3, 7, 9, 9}), fresh,
+       int16s({2, 2})},
+      {"filed under C by an earlier fault", int16s({2, 9}), int16s({3, 2, 8}), "BARON",
+       int16s({2, 9}), int16s({2, 8, 8}), int16s({2, 2})},
+      {"already under B as well", int16s({2, 2}), fresh, "BARON", int16s({1, 2}), fresh,
+       int16s({2, 2})},
+      {"to a name with no letter file", int16s({2, 2}), fresh, "*HAWK", int16s({1, 2}), fresh,
+       fresh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordScenario s;
+    s.writeDataFile("S.IDX", c.sBefore);
+    s.writeDataFile("C.IDX", c.cBefore);
+    if (std::string(c.what) == "already under B as well") s.writeDataFile("B.IDX", int16s({2, 2}));
+    const std::string index = s.dataFile("RECORD.IDX");
+    s.keys({keys::kF1});
+    s.line("2");
+    s.inField(typed(c.newName) + std::vector{keys::kEnter});
+    s.enterFields(19);
+    s.keys({keys::kF1});
+    ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+    EXPECT_EQ(s.dataFile("S.IDX"), c.sAfter);
+    EXPECT_EQ(s.dataFile("C.IDX"), c.cAfter);
+    EXPECT_EQ(s.dataFile("B.IDX"), c.bAfter);
+    EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
+    EXPECT_EQ(s.storedRecord(2).substr(0, 20), padded(upperCaseText(c.newName), 20));
+  }
+}
+
+// After the rename the record is found under its new name.
+TEST(SaveRecord, RenamedRecordIsFoundByItsNewName) {
+  RecordScenario s;
+  s.keys({keys::kF1});
+  s.line("2");
+  s.inField(typed("BEECH SKIPPER") + std::vector{keys::kEnter});
+  s.enterFields(19);
+  s.keys({keys::kF1, keys::kF1});
+  s.line("BEE");
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_EQ(s.p().workingRecord.recordNumber, 2);
+  EXPECT_EQ(s.fieldText(1), padded("BEECH SKIPPER", 20));
+}
+
+// A rename whose record write fails (disk full, N at the retry question) moves no letter entry.
+TEST(SaveRecord, ARenameThatCannotBeWrittenMovesNothing) {
+  RecordScenario s;
+  const Files before = Files::of(s);
+  s.keys({keys::kF1});
+  s.line("2");  // readRecord: 6 operations
+  s.inField(typed("BEECH SKIPPER") + std::vector{keys::kEnter});
+  s.enterFields(19);
+  s.keys({keys::kF1, "N"});
+  s.faults.failOperation(8, ErrorCode::kDiskFull);  // the record's write
+  const int descriptors = testing::openDescriptors();
+  s.backend.recordFrames(true);
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // back at the command loop
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+  EXPECT_EQ(Files::of(s), before);
+  ASSERT_EQ(s.faults.log().size(), 8u) << "no letter file opened";
+  EXPECT_EQ(s.faults.log()[7], "write 2 !61");
+  EXPECT_EQ(testing::openDescriptors(), descriptors);
+}
+
+}  // namespace
+}  // namespace acdir
