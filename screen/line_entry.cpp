@@ -1,6 +1,7 @@
 // Keyboard line entry. readLine echoes printable characters at the cursor, keeps a blinking
 // marker (code 16) just after the input, and edits with Backspace and a double Escape. Every
-// write is one character, so input that reaches column 80 wraps cell by cell onto the next row.
+// write is one character, so input that reaches column 80 wraps cell by cell onto the next row,
+// and the input stays one unbroken run of cells across the wrap.
 #include "screen/line_entry.h"
 
 #include <string>
@@ -34,24 +35,59 @@ void stepLeft(Console& console) {
   if (allowed) console.locate(above, 80);
 }
 
-void writeBlanks(Console& console, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) console.print(" ");
-}
-
 struct Colours {
   int foreground;
   int background;
 };
 
-void drawMarker(Console& console, const Colours& c) {
-  console.setColors(c.foreground + 16, c.background);
-  console.print(std::string(1, kMarker));
-  console.setColors(c.foreground, c.background);
-}
-
 int firstCode(const std::string& key) {
   return key.empty() ? 0 : static_cast<unsigned char>(key.front());
 }
+
+// Where the field starts, kept up to date when the input scrolls the text window: writing into
+// column 80 of the window's last row moves every row of the window, the field's first one too.
+class Field {
+ public:
+  explicit Field(Console& console)
+      : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()) {}
+
+  // One character at the cursor in the current colours.
+  void put(char c) {
+    const int row = console_.cursorRow();
+    const bool inWindow = row >= console_.windowTop() && row <= console_.windowBottom();
+    if (inWindow && row == console_.windowBottom() && console_.cursorColumn() == 80) --row_;
+    console_.print(std::string(1, c));
+  }
+  void blanks(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) put(' ');
+  }
+  void marker(const Colours& c) {
+    console_.setColors(c.foreground + 16, c.background);
+    put(kMarker);
+    console_.setColors(c.foreground, c.background);
+  }
+
+  // Blanks the `cells` cells from the start that are still on the screen and puts the cursor
+  // at the start. A start that scrolled out of the window is replaced by the window's first
+  // cell, where the rest of the input now begins.
+  void clear(std::size_t cells) {
+    if (row_ < console_.windowTop()) {
+      const std::size_t gone =
+          static_cast<std::size_t>(console_.windowTop() - row_) * 80 - (column_ - 1);
+      cells = cells > gone ? cells - gone : 0;
+      row_ = console_.windowTop();
+      column_ = 1;
+    }
+    console_.locate(row_, column_);
+    blanks(cells);
+    console_.locate(row_, column_);
+  }
+
+ private:
+  Console& console_;
+  int row_;
+  int column_;
+};
 
 }  // namespace
 
@@ -61,12 +97,14 @@ void readLine(ToolkitState& p) {
   const Colours colours{p.parameters.foreground, p.parameters.background};
 
   r.typedText.clear();
-  const int startRow = console.cursorRow();
-  const int startColumn = console.cursorColumn();
+  Field field(console);
   bool drawMarkerNext = true;
 
+  // The cells from the start of the field always hold the typed text and then the marker: a
+  // character replaces the marker (also in column 80 of the row above, after a wrap), and
+  // Backspace and Escape take back exactly those cells.
   while (true) {
-    if (drawMarkerNext) drawMarker(console, colours);
+    if (drawMarkerNext) field.marker(colours);
     drawMarkerNext = false;
 
     r.lastKey = console.waitKey();
@@ -77,12 +115,10 @@ void readLine(ToolkitState& p) {
     if (code == keycode::kEscape && single) {
       if (r.typedText.empty()) {
         stepLeft(console);
-        writeBlanks(console, 2);
+        field.blanks(2);
         return;
       }
-      console.locate(startRow, startColumn);
-      writeBlanks(console, r.typedText.size() + 1);
-      console.locate(startRow, startColumn);
+      field.clear(r.typedText.size() + 1);
       r.typedText.clear();
       drawMarkerNext = true;
     } else if (code == keycode::kBackspace && single) {
@@ -93,17 +129,17 @@ void readLine(ToolkitState& p) {
       r.typedText.pop_back();
       stepLeft(console);
       stepLeft(console);
-      writeBlanks(console, 2);
+      field.blanks(2);
       stepLeft(console);
       stepLeft(console);
-      drawMarker(console, colours);
+      field.marker(colours);
     } else if (code == keycode::kEnter && single) {
       stepLeft(console);
-      console.print(" ");
+      field.put(' ');
       return;
     } else if (code >= 32 && code <= 126 && single) {
-      if (console.cursorColumn() != 1) stepLeft(console);
-      console.print(r.lastKey);
+      stepLeft(console);
+      field.put(r.lastKey.front());
       r.typedText += r.lastKey;
       drawMarkerNext = true;
     } else {

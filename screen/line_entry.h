@@ -8,7 +8,8 @@ namespace acdir {
 struct ToolkitState;
 
 // Reads a line at the cursor. Returns on Enter (lastKeyCode 13) or on Escape with an empty
-// line (typedText empty, lastKeyCode 27).
+// line (typedText empty, lastKeyCode 27). After every key the cells from the start of the
+// field show the typed text as one run, across the wrap at column 80, and then the marker.
 void readLine(ToolkitState& p);
 // Sets notDigits, or typedNumber from the first four characters of typedText.
 void parseRecordNumber(ToolkitState& p);

@@ -118,13 +118,83 @@ TEST_F(LineEntry, FifteenCharactersFromColumn65PutTheMarkerInColumn80) {
   EXPECT_EQ(t.text(6, 1, 1), " ");
 }
 
-TEST_F(LineEntry, CharacterInColumn1IsWrittenWithoutSteppingBack) {
+TEST_F(LineEntry, ACharacterAfterTheWrapTakesTheMarkersCell) {
+  // The marker stands in column 80 and the cursor in column 1 of the next row: the sixteenth
+  // character goes where the marker was, so the input stays one run of cells.
   std::vector<std::string> keys;
   for (char c : std::string("ABCDEFGHIJKLMNOP")) keys.emplace_back(1, c);
   EXPECT_EQ(readAt(5, 65, keys), RunEnd::kScriptExhausted);
   EXPECT_EQ(r.typedText, "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(s.text(5, 79, 2), std::string("O") + kMarker);  // the old marker stays
-  EXPECT_EQ(s.text(6, 1, 2), std::string("P") + kMarker);
+  EXPECT_EQ(s.text(5, 65, 16), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(s.text(6, 1, 2), std::string(1, kMarker) + " ");
+}
+
+// After every key of a script, the cells from the start of the field hold the typed text,
+// then the marker, then nothing (the screen was blank).
+TEST(LineEntryCells, ShowExactlyTheTypedTextAfterEveryKey) {
+  struct Case {
+    const char* what;
+    int row;
+    int column;
+    std::vector<std::string> keys;
+  };
+  auto typing = [](const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text) keys.emplace_back(1, c);
+    return keys;
+  };
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+  };
+  const std::vector<std::string> back(70, keys::kBackspace);
+  const Case cases[] = {
+      // The INSTALL prompt: 60 characters, 70 Backspaces, XY.
+      {"Backspace across the wrap", 13, 56,
+       join({typing(std::string(20, 'A') + std::string(20, 'B') + std::string(20, 'C')), back,
+             typing("XY")})},
+      {"Escape after a wrap", 5, 65,
+       join({typing("ABCDEFGHIJKLMNOPQRST"), {keys::kEscape}, typing("AB")})},
+      {"Escape with the marker in column 80", 5, 65,
+       join({typing("ABCDEFGHIJKLMNO"), {keys::kEscape}, typing("Q")})},
+      {"editing across two wraps", 5, 75,
+       join({typing(std::string(90, 'M')),
+             std::vector<std::string>(4, keys::kBackspace),
+             typing("NOP"),
+             {keys::kEscape},
+             typing("ZZZZZZ"),
+             std::vector<std::string>(8, keys::kBackspace),
+             typing("K")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t k = 1; k <= c.keys.size(); ++k) {
+      Scenario t;
+      t.console().setColors(15, 0);
+      t.console().locate(c.row, c.column);
+      for (std::size_t i = 0; i < k; ++i) t.backend.pushKey(c.keys[i]);
+      ASSERT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kScriptExhausted) << "key " << k;
+      const std::string& typed = t.p().lineEntry.typedText;
+      std::string expected = typed + kMarker;
+      expected.resize(200, ' ');
+      ASSERT_EQ(t.text(c.row, c.column, 200), expected) << "after key " << k;
+    }
+  }
+}
+
+TEST(LineEntryCells, EscapeFindsTheStartAfterTheInputScrolledTheWindow) {
+  Scenario t;
+  t.console().setColors(15, 0);
+  t.console().locate(23, 70);
+  t.backend.pushText(std::string(100, 'W'));  // the 91st character, in (24, 80), scrolls
+  t.backend.pushKey(keys::kEscape);
+  t.backend.pushText("AB");
+  ASSERT_EQ(t.run([&] { readLine(t.p()); }), RunEnd::kScriptExhausted);
+  EXPECT_EQ(t.p().lineEntry.typedText, "AB");
+  EXPECT_EQ(t.text(22, 70, 3), std::string("AB") + kMarker);
+  EXPECT_EQ(t.text(22, 73, 8 + 160), std::string(168, ' '));
+  EXPECT_EQ(t.rowUtf8(21), "");
 }
 
 TEST_F(LineEntry, EditingKeysReachBackOverTheRowBoundary) {
@@ -182,8 +252,8 @@ TEST_F(LineEntry, OnRow25OutsideTheWindowTheInputWrapsOntoTheSameRow) {
                     keys::kEnter}),
             RunEnd::kReturned);
   EXPECT_EQ(r.typedText, "ABCDEFGHIJKLMNOPQ");
-  EXPECT_EQ(s.text(25, 65, 16), std::string("ABCDEFGHIJKLMNO") + kMarker);
-  EXPECT_EQ(s.text(25, 1, 4), "PQ  ");
+  EXPECT_EQ(s.text(25, 65, 16), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(s.text(25, 1, 4), "Q   ");
   EXPECT_EQ(s.row(24), std::string(80, '.'));
 
   // Backspace right after the wrap erases the fifteenth character and the marker in column 80.
