@@ -20,10 +20,17 @@ bool canStartFileName(char c) {
   return kSigns.find(c) != std::string_view::npos;
 }
 
+std::optional<char> filingCharacterOf(std::string_view name) {
+  if (name.empty() || !canStartFileName(name.front())) return std::nullopt;
+  const char first = name.front();
+  if (first >= 'a' && first <= 'z') return static_cast<char>(first - 'a' + 'A');
+  return first;
+}
+
 std::optional<std::string> letterFileFor(const ToolkitState& p, char first) {
-  if (!canStartFileName(first)) return std::nullopt;
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  return dataFilePath(p, std::string(1, first) + ".IDX");
+  const std::optional<char> c = filingCharacterOf(std::string_view(&first, 1));
+  if (!c) return std::nullopt;
+  return dataFilePath(p, std::string(1, *c) + ".IDX");
 }
 
 std::optional<std::string> letterFileForName(const ToolkitState& p, std::string_view name) {
@@ -39,11 +46,15 @@ std::int16_t LetterIndex::storedLastEntry() {
   return readIndexValue(*file_, 1);
 }
 
-int LetterIndex::lastEntry() {
-  const int stored = storedLastEntry();
+int effectiveLastEntry(std::int16_t stored, std::uint64_t fileSize) {
   const int records = static_cast<int>(std::min<std::uint64_t>(
-      file_->size() / kIndexRecordLength, static_cast<std::uint64_t>(kMostRecords)));
-  return std::max(1, std::min(stored, records));
+      fileSize / kIndexRecordLength, static_cast<std::uint64_t>(kMostRecords)));
+  return std::max(1, std::min<int>(stored, records));
+}
+
+int LetterIndex::lastEntry() {
+  const std::int16_t stored = storedLastEntry();  // read before the size, as the log shows
+  return effectiveLastEntry(stored, file_->size());
 }
 
 std::int16_t LetterIndex::entry(int k) {

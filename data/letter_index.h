@@ -33,6 +33,20 @@ namespace acdir {
 // Whether `c` can start a file name under the filing rule above.
 bool canStartFileName(char c);
 
+// Every character a letter file can be named by, in the order the tools visit them: the
+// letters, the digits, then the signs.
+inline constexpr std::string_view kFilingCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~";
+
+// The last record that holds an entry in a letter file whose record 1 holds `stored` and which
+// is `fileSize` bytes long, after the corrupt readings above: 1 when there is none, never beyond
+// the whole records of the file.
+int effectiveLastEntry(std::int16_t stored, std::uint64_t fileSize);
+
+// The character a stored name is filed under: its first, a lower-case letter upper-cased;
+// nothing for an empty name or a first character that cannot start a file name.
+std::optional<char> filingCharacterOf(std::string_view name);
+
 // The aircraft data directory, `first` (upper-cased) and ".IDX"; nothing when `first` cannot
 // start a file name.
 std::optional<std::string> letterFileFor(const ToolkitState& p, char first);

@@ -1,7 +1,10 @@
-// Code page 437 to Unicode, with the graphic glyphs of the control codes 1 to 31 and 127.
+// Code page 437 to Unicode and back, with the graphic glyphs of the control codes 1 to 31 and
+// 127, and a strict UTF-8 reader for text that is to become code page 437.
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace acdir {
 namespace {
@@ -37,6 +40,83 @@ char32_t cp437ToUnicode(std::uint8_t code) {
   if (code == 127) return U'\u2302';
   if (code < 128) return code;
   return kHigh[code - 128];
+}
+
+std::optional<std::uint8_t> cp437Of(char32_t codePoint) {
+  if (codePoint < 128) return static_cast<std::uint8_t>(codePoint);
+  // Code points of the glyphs above 127, with their codes, sorted for a binary search.
+  struct Glyph {
+    char32_t codePoint;
+    std::uint8_t code;
+  };
+  static const std::array<Glyph, 160> kGlyphs = [] {
+    std::array<Glyph, 160> t{};
+    std::size_t n = 0;
+    for (int c = 1; c < 256; ++c) {
+      if (c >= 32 && c < 127) continue;
+      t[n++] = {cp437ToUnicode(static_cast<std::uint8_t>(c)), static_cast<std::uint8_t>(c)};
+    }
+    std::sort(t.begin(), t.end(),
+              [](const Glyph& a, const Glyph& b) { return a.codePoint < b.codePoint; });
+    return t;
+  }();
+  auto it = std::lower_bound(kGlyphs.begin(), kGlyphs.end(), codePoint,
+                             [](const Glyph& g, char32_t cp) { return g.codePoint < cp; });
+  if (it == kGlyphs.end() || it->codePoint != codePoint) return std::nullopt;
+  return it->code;
+}
+
+namespace {
+
+// The code point of the UTF-8 character at the start of `text` and its length in bytes; a
+// length of 0 when the bytes are no valid UTF-8 (overlong forms, surrogates and values beyond
+// U+10FFFF included).
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, length};
+}
+
+}  // namespace
+
+Cp437Conversion utf8ToCp437(std::string_view utf8) {
+  Cp437Conversion out;
+  out.bytes.reserve(utf8.size());
+  std::size_t character = 0;
+  while (!utf8.empty()) {
+    ++character;
+    const auto [cp, length] = decodeUtf8(utf8);
+    const std::optional<std::uint8_t> code = length == 0 ? std::nullopt : cp437Of(cp);
+    if (!code) {
+      out.ok = false;
+      out.invalidUtf8 = length == 0;
+      out.failedCharacter = character;
+      out.codePoint = length == 0 ? 0 : cp;
+      return out;
+    }
+    out.bytes += static_cast<char>(*code);
+    utf8.remove_prefix(length);
+  }
+  return out;
 }
 
 std::string utf8Of(char32_t cp) {

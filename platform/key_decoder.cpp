@@ -2,7 +2,6 @@
 // UTF-8 characters to PC key texts.
 #include "platform/key_decoder.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -112,24 +111,11 @@ std::string plainByte(unsigned char b) {
   }
 }
 
-// The code page 437 code of a typed Unicode character above 127, if the code page has it.
-std::optional<std::uint8_t> cp437Of(char32_t codePoint) {
-  static const std::array<char32_t, 128> kTable = [] {
-    std::array<char32_t, 128> t{};
-    for (int c = 128; c < 256; ++c) t[c - 128] = cp437ToUnicode(static_cast<std::uint8_t>(c));
-    return t;
-  }();
-  if (codePoint < 128) return std::nullopt;
-  for (int i = 0; i < 128; ++i) {
-    if (kTable[i] == codePoint) return static_cast<std::uint8_t>(128 + i);
-  }
-  return std::nullopt;
-}
-
 std::string typedCharacter(char32_t codePoint) {
   if (codePoint < 128) return plainByte(static_cast<unsigned char>(codePoint));
+  // Only the glyphs above 127: a typed symbol of a control code (a smiley, an arrow) is no key.
   const std::optional<std::uint8_t> code = cp437Of(codePoint);
-  if (!code) return {};
+  if (!code || *code < 128) return {};
   return std::string(1, static_cast<char>(*code));
 }
 

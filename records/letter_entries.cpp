@@ -14,8 +14,7 @@ namespace {
 // Every letter file name a record can be filed under: A to Z, the digits, then the signs.
 std::vector<std::string> allLetterFiles(const DataState& p) {
   std::vector<std::string> paths;
-  constexpr std::string_view kFirsts = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~";
-  for (char c : kFirsts) {
+  for (char c : kFilingCharacters) {
     if (std::optional<std::string> path = letterFileFor(p, c)) paths.push_back(*path);
   }
   return paths;

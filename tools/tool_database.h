@@ -1,0 +1,38 @@
+// A data directory on the host opened the way the program's data layer reaches its files, for
+// the companion tools. Drive C: is the directory itself and the aircraft data directory is its
+// root ("C:\"), so dataFilePath names the directory's own files, found without regard to letter
+// case. A headless console stands in for the screen: the data layer's notices (a missing file,
+// a full record index) land in its cells, where lastNotice reads them, and its waits take no
+// time. No error trap is installed, so a disk fault reaches the tool as DosError.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "data/data_state.h"
+#include "platform/headless.h"
+#include "platform/host_file_system.h"
+
+namespace acdir {
+
+class ToolDatabase {
+ public:
+  explicit ToolDatabase(const std::filesystem::path& directory);
+  ToolDatabase(const ToolDatabase&) = delete;
+  ToolDatabase& operator=(const ToolDatabase&) = delete;
+
+  DataState& state() { return state_; }
+  FileSystem& files() { return files_; }
+  // Whether the data file `name` exists.
+  bool has(const std::string& name);
+  // The text of the last data notice (row 12 of the console), blanks trimmed.
+  std::string lastNotice() const;
+
+ private:
+  HeadlessBackend backend_;
+  HostFileSystem files_;
+  Devices devices_;
+  DataState state_;
+};
+
+}  // namespace acdir
