@@ -49,7 +49,7 @@ bool removeFromLetterFile(DataState& p, const std::string& path, std::int16_t nu
 
 bool letterFileHolds(DataState& p, const std::string& path, std::int16_t number) {
   if (!p.console.fileExists(path)) return false;
-  LetterIndex letters(p.devices.files, path);
+  LetterIndex letters(p.devices.files, path, LetterIndex::Access::kRead);
   const int last = letters.lastEntry();
   bool found = false;
   for (int k = 2; k <= last && !found; ++k) found = letters.entry(k) == number;

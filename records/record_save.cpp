@@ -66,8 +66,7 @@ void saveRecord(DataState& p, const std::string& filedName) {
   WorkingRecord& w = p.workingRecord;
   bool stored = false;
   if (w.isNew == 1) {
-    storeNewRecord(p);
-    stored = w.isNew == 0;
+    stored = storeNewRecord(p);
   } else {
     stored = writeRecord(p);
     if (stored) moveLetterEntry(p, filedName);

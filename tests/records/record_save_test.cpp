@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,23 @@ TEST(SaveRecord, ARenameThatCannotBeWrittenMovesNothing) {
   ASSERT_EQ(s.faults.log().size(), 8u) << "no letter file opened";
   EXPECT_EQ(s.faults.log()[7], "write 2 !61");
   EXPECT_EQ(testing::openDescriptors(), descriptors);
+}
+
+// A new record that cannot be stored (AIRCRAFT.DAT missing) binds nothing: the path notice, and
+// the number stays free.
+TEST(SaveRecord, AFailedAddBindsNothing) {
+  RecordScenario s;
+  std::filesystem::remove(s.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
+  const std::string index = s.dataFile("RECORD.IDX");
+  addKeys(s, "5", "CESSNA 172");
+  s.keys({keys::kF1});
+  s.backend.recordFrames(true);
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "Your AIRCRAFT directory PATH is incorrect."));
+  EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
+  EXPECT_EQ(s.dataFile("C.IDX"), int16s({1}));
+  EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
+  EXPECT_EQ(s.p().workingRecord.isNew, 1);
 }
 
 }  // namespace
