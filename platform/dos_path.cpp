@@ -17,14 +17,6 @@ char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
@@ -89,19 +81,31 @@ DosPath parseDosPath(std::string_view dosPath, bool allowWildcards) {
 DosPathMapper::DosPathMapper(fs::path currentDirectory)
     : currentDirectory_(std::move(currentDirectory)) {}
 
+DosPathMapper::DosPathMapper(fs::path currentDirectory, DirectoryNames& names)
+    : currentDirectory_(std::move(currentDirectory)), names_(&names) {}
+
+std::optional<std::string> DosPathMapper::findEntry(const fs::path& directory,
+                                                    std::string_view name) const {
+  if (names_ == nullptr) return findEntryIgnoringCase(directory, name);
+  return names_->find(directory.native(), name);
+}
+
 fs::path DosPathMapper::driveRoot(char drive) const {
+  const std::string below = driveRootBelow(drive);
+  return below.empty() ? currentDirectory_ : currentDirectory_ / below;
+}
+
+std::string DosPathMapper::driveRootBelow(char drive) const {
   if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-  std::optional<std::string> devices = findEntryIgnoringCase(currentDirectory_, "dosdevices");
+  std::optional<std::string> devices = findEntry(currentDirectory_, "dosdevices");
   if (devices && isDirectory(currentDirectory_ / *devices)) {
     const std::string entry{lowerAscii(drive), ':'};
-    if (std::optional<std::string> found =
-            findEntryIgnoringCase(currentDirectory_ / *devices, entry)) {
-      fs::path root = currentDirectory_ / *devices / *found;
-      if (isDirectory(root)) return root;
+    if (std::optional<std::string> found = findEntry(currentDirectory_ / *devices, entry)) {
+      if (isDirectory(currentDirectory_ / *devices / *found)) return *devices + "/" + *found;
       throw DosError(ErrorCode::kDiskNotReady, std::string{drive, ':'});
     }
   }
-  if (drive == 'C') return currentDirectory_;
+  if (drive == 'C') return {};
   throw DosError(ErrorCode::kDiskNotReady, std::string{drive, ':'});
 }
 
@@ -127,7 +131,7 @@ HostLocation DosPathMapper::resolve(std::string_view dosPath, bool allowWildcard
       continue;
     }
     const std::string name = hostNameOf(part);
-    std::optional<std::string> found = findEntryIgnoringCase(here(), name);
+    std::optional<std::string> found = findEntry(here(), name);
     if (!found || !isDirectory(here() / *found)) {
       throw DosError(ErrorCode::kPathNotFound, std::string(dosPath));
     }
@@ -149,13 +153,25 @@ HostLocation DosPathMapper::resolve(std::string_view dosPath, bool allowWildcard
   }
   location.directory = here();
   const std::string name = hostNameOf(last);
-  if (std::optional<std::string> found = findEntryIgnoringCase(location.directory, name)) {
+  if (std::optional<std::string> found = findEntry(location.directory, name)) {
     location.name = *found;
     location.exists = true;
   } else {
     location.name = name;
   }
   return location;
+}
+
+std::optional<ExactSpelling> exactSpellingOf(std::string_view dosPath) {
+  const DosPath parsed = parseDosPath(dosPath);
+  if (parsed.namesDirectory || parsed.components.empty()) return std::nullopt;
+  ExactSpelling spelling{parsed.drive, {}};
+  for (const std::string& part : parsed.components) {
+    if (part == "." || part == "..") return std::nullopt;
+    if (!spelling.below.empty()) spelling.below += '/';
+    spelling.below += hostNameOf(part);
+  }
+  return spelling;
 }
 
 std::string hostNameOf(std::string_view dosName) {
@@ -175,16 +191,8 @@ std::string hostNameOf(std::string_view dosName) {
 std::optional<std::string> findEntryIgnoringCase(const fs::path& directory, std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (entryExists(directory / std::string(name))) return std::string(name);
-  std::optional<std::string> best;
-  std::error_code ec;
-  fs::directory_iterator it(directory, ec);
-  if (ec) return std::nullopt;  // unreadable or missing: only the exact name could be found
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::string entry = it->path().filename().string();
-    if (equalIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
-  }
-  return best;
+  // Unreadable or missing: only the exact name could have been found.
+  return DirectoryNames().find(directory.string(), name);
 }
 
 bool matchesDosPattern(std::string_view pattern, std::string_view name) {

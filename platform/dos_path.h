@@ -15,6 +15,9 @@
 // host. A NUL or a colon in a name, or a wildcard where none is allowed, cannot name anything,
 // so no path can leave its drive: in a directory part it is a path that is not found (76), like
 // a missing directory, and in the last part a bad file name (64).
+//
+// A mapper given a DirectoryNames finds names through it, so a directory that is unchanged is
+// not read again; the answers are the same as without it.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_names.h"
 #include "platform/error_code.h"
 
 namespace acdir {
@@ -51,18 +55,40 @@ struct HostLocation {
 class DosPathMapper {
  public:
   explicit DosPathMapper(std::filesystem::path currentDirectory);
+  // Finds names through `names`, which must outlive the mapper.
+  DosPathMapper(std::filesystem::path currentDirectory, DirectoryNames& names);
 
   // The host directory of a drive root. Throws DosError 71 when the drive is not mapped.
   std::filesystem::path driveRoot(char drive) const;
   // Resolves every directory component (71 unmapped drive, 76 a directory that does not exist
   // or is no directory, 64 a bad name) and looks up the last one without regard to case.
   HostLocation resolve(std::string_view dosPath, bool allowWildcards = false) const;
+  // Where driveRoot() lies relative to the current directory: "" for the current directory
+  // itself, "dosdevices/a:" (as the entries are spelled) for a mapped drive. Throws as
+  // driveRoot().
+  std::string driveRootBelow(char drive) const;
 
   const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
 
  private:
+  std::optional<std::string> findEntry(const std::filesystem::path& directory,
+                                       std::string_view name) const;
+
   std::filesystem::path currentDirectory_;
+  DirectoryNames* names_ = nullptr;
 };
+
+// A DOS path with every component spelled as given: its drive and the host names of its
+// components joined by "/" ("NV/AIRCRAFT/RECORD.IDX"). Since an exact spelling wins at every
+// level, the drive root followed by `below` is the path DosPathMapper::resolve() gives whenever
+// that path exists, so a stat or an open of it that succeeds needs no further lookup; when it
+// fails, resolve() finds the path. Nothing for a path with "." or "..", or for one that names a
+// directory (ends in a backslash or has no component). Throws as parseDosPath.
+struct ExactSpelling {
+  char drive = 'C';
+  std::string below;
+};
+std::optional<ExactSpelling> exactSpellingOf(std::string_view dosPath);
 
 // The host name of one DOS name component (code page 437 bytes 128 to 255 become UTF-8).
 std::string hostNameOf(std::string_view dosName);

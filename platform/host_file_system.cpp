@@ -25,11 +25,12 @@ namespace {
   throw DosError(errorCodeOfErrno(errnum, missing), path.string() + ": " + std::strerror(errnum));
 }
 
-// Opens with EINTR retried; -1 and errno on failure.
-int openRetrying(const fs::path& path, int flags, mode_t mode = 0666) {
+// Opens `path`, relative to the directory handle `at` (AT_FDCWD: the process's own), with EINTR
+// retried; -1 and errno on failure.
+int openAtRetrying(int at, const char* path, int flags, mode_t mode = 0666) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = ::openat(at, path, flags | O_CLOEXEC | O_NOCTTY, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -37,7 +38,7 @@ int openRetrying(const fs::path& path, int flags, mode_t mode = 0666) {
 // Writes all of `data` at `offset` (or at the file position when offset < 0). A write that the
 // host takes only in part and then refuses ends as disk full when no better code is known.
 void writeAll(int fd, const std::uint8_t* data, std::size_t length, off_t offset,
-              const fs::path& path) {
+              const std::string& path) {
   std::size_t done = 0;
   while (done < length) {
     ssize_t n = offset < 0 ? ::write(fd, data + done, length - done)
@@ -46,7 +47,7 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length, off_t offset
       if (errno == EINTR) continue;
       throwErrno(errno, path);
     }
-    if (n == 0) throw DosError(ErrorCode::kDiskFull, path.string() + ": short write");
+    if (n == 0) throw DosError(ErrorCode::kDiskFull, path + ": short write");
     done += static_cast<std::size_t>(n);
   }
 }
@@ -60,40 +61,46 @@ int syncDescriptor(int fd) {
 
 // Makes a new directory entry durable.
 void syncDirectory(const fs::path& directory) {
-  int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY);
+  int fd = openAtRetrying(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   int err = syncDescriptor(fd);
   ::close(fd);
   if (err != 0) throwErrno(err, directory, ErrorCode::kPathNotFound);
 }
 
-// Opens `path` without blocking (a FIFO would wait for its other end) and keeps the descriptor
-// only for a regular file: a directory, FIFO, socket or device is refused with 70, as DOS
-// answers "access denied" for a name that is no file. Returns -1 with errno when the open
-// itself fails.
-int openRegularFile(const fs::path& path, int flags, mode_t mode = 0666) {
-  const int fd = openRetrying(path, flags | O_NONBLOCK | O_NOCTTY, mode);
+// Opens `path` (relative to `at`) without blocking (a FIFO would wait for its other end) and
+// keeps the descriptor only for a regular file: a directory, FIFO, socket or device is refused
+// with 70, as DOS answers "access denied" for a name that is no file. Returns -1 with errno when
+// the open itself fails.
+int openRegularFile(int at, const std::string& path, int flags, mode_t mode = 0666) {
+  const int fd = openAtRetrying(at, path.c_str(), flags | O_NONBLOCK, mode);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool directory = S_ISDIR(st.st_mode);
     ::close(fd);
     throw DosError(ErrorCode::kPermissionDenied,
-                   path.string() + (directory ? ": is a directory" : ": is no regular file"));
+                   path + (directory ? ": is a directory" : ": is no regular file"));
   }
   const int status = ::fcntl(fd, F_GETFL);
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
 
+int openRegularFile(const fs::path& path, int flags, mode_t mode = 0666) {
+  return openRegularFile(AT_FDCWD, path.native(), flags, mode);
+}
+
 class HostRecordFile : public RecordFile {
  public:
-  HostRecordFile(int fd, std::size_t recordLength, fs::path path, bool created, bool writable)
+  HostRecordFile(int fd, std::size_t recordLength, std::string path, bool created, bool writable,
+                 std::shared_ptr<std::uint64_t> activity)
       : fd_(fd),
         recordLength_(recordLength),
         path_(std::move(path)),
         created_(created),
-        writable_(writable) {}
+        writable_(writable),
+        activity_(std::move(activity)) {}
   ~HostRecordFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -103,6 +110,7 @@ class HostRecordFile : public RecordFile {
   std::size_t recordLength() const override { return recordLength_; }
 
   void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+    ++*activity_;
     const off_t offset = offsetOf(recordNumber);
     const std::size_t length = std::min(out.size(), recordLength_);
     std::size_t done = 0;
@@ -119,23 +127,29 @@ class HostRecordFile : public RecordFile {
   }
 
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
-    if (!writable_) throw DosError(ErrorCode::kBadFileMode, path_.string() + ": opened to read");
+    ++*activity_;
+    if (!writable_) throw DosError(ErrorCode::kBadFileMode, path_ + ": opened to read");
     const off_t offset = offsetOf(recordNumber);
     const std::size_t length = std::min(data.size(), recordLength_);
+    written_ = true;  // even a failed write may have changed the file
     writeAll(fd_, data.data(), length, offset, path_);
   }
 
+  // Only a file that was written or created has anything to push to the disk; syncing one that
+  // was only read would flush the device for nothing.
   void close() override {
+    ++*activity_;
     if (fd_ < 0) return;
     int fd = fd_;
     fd_ = -1;
-    int err = syncDescriptor(fd);
+    int err = written_ || created_ ? syncDescriptor(fd) : 0;
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     if (err != 0) throwErrno(err, path_);
-    if (created_) syncDirectory(path_.parent_path());
+    if (created_) syncDirectory(fs::path(path_).parent_path());
   }
 
   std::uint64_t size() override {
+    ++*activity_;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
     return static_cast<std::uint64_t>(st.st_size);
@@ -148,16 +162,18 @@ class HostRecordFile : public RecordFile {
         recordNumber - 1 >
             std::numeric_limits<off_t>::max() / static_cast<std::int64_t>(recordLength_) - 1) {
       throw DosError(fd_ < 0 ? ErrorCode::kBadFileNameOrNumber : ErrorCode::kBadRecordNumber,
-                     path_.string());
+                     path_);
     }
     return static_cast<off_t>((recordNumber - 1) * static_cast<std::int64_t>(recordLength_));
   }
 
   int fd_;
   std::size_t recordLength_;
-  fs::path path_;
+  std::string path_;
   bool created_;
   bool writable_;
+  bool written_ = false;
+  std::shared_ptr<std::uint64_t> activity_;  // the file system's count of file operations
 };
 
 // Owns a descriptor for the short text operations.
@@ -171,11 +187,60 @@ struct Descriptor {
 }  // namespace
 
 HostFileSystem::HostFileSystem(fs::path currentDirectory)
-    : currentDirectory_(std::move(currentDirectory)) {}
+    : currentDirectory_(std::move(currentDirectory)),
+      names_(currentDirectory_.native()),
+      mapper_(currentDirectory_, names_),
+      activity_(std::make_shared<std::uint64_t>(0)) {}
+
+std::optional<std::string> HostFileSystem::exactPathBelow(const std::string& dosPath) {
+  auto known = spellings_.find(dosPath);
+  if (known == spellings_.end()) {
+    std::optional<ExactSpelling> spelling = exactSpellingOf(dosPath);  // a bad name throws
+    if (spellings_.size() >= kMostSpellings) spellings_.clear();
+    known = spellings_.emplace(dosPath, std::move(spelling)).first;
+  }
+  if (!known->second) return std::nullopt;
+  const std::string root = mapper_.driveRootBelow(known->second->drive);
+  if (root.empty()) return known->second->below;
+  return root + "/" + known->second->below;
+}
+
+std::string HostFileSystem::hostPathBelow(const std::string& below) const {
+  return currentDirectory_.native() + "/" + below;
+}
+
+int HostFileSystem::base() const {
+  return names_.anchorHandle() < 0 ? AT_FDCWD : names_.anchorHandle();
+}
+
+std::string HostFileSystem::atBase(const std::string& below) const {
+  return names_.anchorHandle() < 0 ? hostPathBelow(below) : below;
+}
+
+std::optional<std::string> HostFileSystem::takeTested(const std::string& dosPath) {
+  std::optional<Tested> tested = std::move(tested_);
+  tested_.reset();
+  if (!tested || tested->dosPath != dosPath || tested->activity != *activity_ ||
+      std::chrono::steady_clock::now() - tested->at > kTestedFresh) {
+    return std::nullopt;
+  }
+  return std::move(tested->below);
+}
 
 bool HostFileSystem::exists(const std::string& dosPath) {
+  ++*activity_;
   try {
-    HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
+    if (std::optional<std::string> below = exactPathBelow(dosPath)) {
+      struct stat st {};
+      if (::fstatat(base(), atBase(*below).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISREG(st.st_mode)) {
+          tested_ =
+              Tested{dosPath, std::move(*below), *activity_, std::chrono::steady_clock::now()};
+        }
+        return true;
+      }
+    }
+    HostLocation location = mapper_.resolve(dosPath);
     return location.exists && !location.name.empty();
   } catch (const DosError&) {
     return false;
@@ -194,11 +259,29 @@ std::unique_ptr<RecordFile> HostFileSystem::openRecordsToRead(const std::string&
 
 std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
                                                  std::size_t recordLength, bool writable) {
+  const std::optional<std::string> tested = takeTested(dosPath);
+  ++*activity_;
   if (recordLength == 0) throw DosError(ErrorCode::kBadFileMode, dosPath);
-  HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
+  const int access = writable ? O_RDWR : O_RDONLY;
+  auto recordFile = [&](int fd, std::string hostPath, bool created) {
+    return std::make_unique<HostRecordFile>(fd, recordLength, std::move(hostPath), created,
+                                            writable, activity_);
+  };
+  // A path spelled as it is on the host opens at once. The one the existence test has just found
+  // to be a regular file is opened as such; the exact spelling under the drive root is checked
+  // to be one. Everything else (another letter case, a missing file to create, any failure of
+  // the open) takes the full lookup.
+  if (tested && writable) {  // a directory refuses, a FIFO does not wait, when opened to write
+    const int fd = openAtRetrying(base(), atBase(*tested).c_str(), access);
+    if (fd >= 0) return recordFile(fd, hostPathBelow(*tested), false);
+  }
+  if (std::optional<std::string> below = exactPathBelow(dosPath)) {
+    const int fd = openRegularFile(base(), atBase(*below), access);
+    if (fd >= 0) return recordFile(fd, hostPathBelow(*below), false);
+  }
+  HostLocation location = mapper_.resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   const fs::path path = location.path();
-  const int access = writable ? O_RDWR : O_RDONLY;
   bool created = false;
   int fd = openRegularFile(path, access);
   if (fd < 0 && errno == ENOENT) {
@@ -208,11 +291,12 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
     if (fd < 0 && errno == EEXIST) fd = openRegularFile(path, access);  // a race
   }
   if (fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
-  return std::make_unique<HostRecordFile>(fd, recordLength, path, created, writable);
+  return recordFile(fd, path.native(), created);
 }
 
 void HostFileSystem::removeMatching(const std::string& dosPattern) {
-  HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPattern, true);
+  ++*activity_;
+  HostLocation location = mapper_.resolve(dosPattern, true);
   if (location.name.empty()) return;  // a directory is no file pattern
   std::vector<fs::path> victims;
   std::error_code ec;
@@ -233,7 +317,8 @@ void HostFileSystem::removeMatching(const std::string& dosPattern) {
 }
 
 std::string HostFileSystem::readText(const std::string& dosPath) {
-  HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
+  ++*activity_;
+  HostLocation location = mapper_.resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   if (!location.exists) throw DosError(ErrorCode::kFileNotFound, dosPath);
   const fs::path path = location.path();
@@ -255,12 +340,14 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
 }
 
 void HostFileSystem::writeText(const std::string& dosPath, const std::string& content) {
-  HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
+  ++*activity_;
+  HostLocation location = mapper_.resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
   const fs::path path = location.path();
   Descriptor d{openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC)};
   if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
-  writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1, path);
+  writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
+           path.native());
   int err = syncDescriptor(d.fd);
   int fd = d.fd;
   d.fd = -1;
@@ -270,8 +357,9 @@ void HostFileSystem::writeText(const std::string& dosPath, const std::string& co
 }
 
 std::optional<std::string> HostFileSystem::hostPathOf(const std::string& dosPath) {
+  ++*activity_;
   try {
-    HostLocation location = DosPathMapper(currentDirectory_).resolve(dosPath);
+    HostLocation location = mapper_.resolve(dosPath);
     if (!location.exists || location.name.empty()) return std::nullopt;
     std::error_code ec;
     if (fs::is_directory(location.path(), ec)) return std::nullopt;

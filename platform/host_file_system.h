@@ -11,13 +11,28 @@
 // host cannot hold. A directory named where a file is needed gives 70, as DOS itself answers
 // "access denied" when a directory is opened as a file; so does a FIFO, socket or device, which
 // is opened without blocking and refused, so that no open or read waits on it.
+//
+// The current directory is held open, as a process holds its own, and paths below it are
+// reached through that handle. A path spelled as it exists on the host costs one stat for an
+// existence test and one open for an open, besides one fstat of the current directory for the
+// drive mapping; an open to write that follows the existence test of the same path at once takes
+// the test's mapping and its finding that the name is a regular file. Names in another letter
+// case are found through directory listings kept while each directory is unchanged
+// (platform/directory_names.h), so a file created, deleted or renamed by any process is seen at
+// the next lookup. A record file is synced to the disk when it is closed after a write (or after
+// it was created), never after reads alone.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
+#include "platform/directory_names.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 
 namespace acdir {
@@ -27,6 +42,8 @@ class HostFileSystem : public FileSystem {
   // `currentDirectory` is the process's current directory as the DOS world sees it; the program
   // passes std::filesystem::current_path(), tests a temporary directory.
   explicit HostFileSystem(std::filesystem::path currentDirectory);
+  HostFileSystem(const HostFileSystem&) = delete;
+  HostFileSystem& operator=(const HostFileSystem&) = delete;
 
   bool exists(const std::string& dosPath) override;
   std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
@@ -44,8 +61,39 @@ class HostFileSystem : public FileSystem {
  private:
   std::unique_ptr<RecordFile> open(const std::string& dosPath, std::size_t recordLength,
                                    bool writable);
+  // The exact spelling of `dosPath` relative to the current directory (exactSpellingOf below
+  // the drive root); nothing when the path has no exact spelling. Throws as resolve().
+  std::optional<std::string> exactPathBelow(const std::string& dosPath);
+  // A path relative to the current directory: as the host names it, and as the *at() calls take
+  // it together with base() (the current directory's handle, or AT_FDCWD without one).
+  std::string hostPathBelow(const std::string& below) const;
+  std::string atBase(const std::string& below) const;
+  int base() const;
+  // The path the last existence test found for `dosPath` to be a regular file, when this is the
+  // next file operation and it comes at once; forgets it either way.
+  std::optional<std::string> takeTested(const std::string& dosPath);
 
   std::filesystem::path currentDirectory_;
+  DirectoryNames names_;  // holds the current directory open
+  DosPathMapper mapper_;  // finds names through names_
+  // Exact spellings of the DOS paths used so far (they depend on the text alone).
+  static constexpr std::size_t kMostSpellings = 256;
+  std::unordered_map<std::string, std::optional<ExactSpelling>> spellings_;
+
+  // Every operation of this file system and of its record files counts one.
+  std::shared_ptr<std::uint64_t> activity_;
+  // What the last existence test found. An open of the same path that follows it with no other
+  // file operation in between, within kTestedFresh, opens it without validating the drive
+  // mapping again: the test and the open act as one "open the existing file", and the open
+  // itself still goes to the live file (a file gone since takes the full lookup).
+  struct Tested {
+    std::string dosPath;
+    std::string below;
+    std::uint64_t activity = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  static constexpr std::chrono::milliseconds kTestedFresh{1};
+  std::optional<Tested> tested_;
 };
 
 }  // namespace acdir
