@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "data/lookup.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
+#include "platform/directory_names.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "shell/program_state.h"
@@ -58,6 +60,8 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+const std::array<std::string, 2> kMakers = {"CESSNA", "CIRRUS"};
+
 // A fleet of light aircraft under one letter, names with registrations.
 std::string fleetName(int number) {
   static const char* const kTypes[] = {"CESSNA 172 N", "CESSNA 152 N", "CITABRIA N",
@@ -80,8 +84,8 @@ fs::path buildDatabase(const fs::path& root) {
   for (int n = 2; n <= last; ++n) {
     RecordValues values;
     values[field::kAircraftName - 1] = fleetName(n);
-    values[field::kEngines - 1] = n % 7 == 0 ? "2" : "1";
-    values[field::kManufacturer - 1] = n % 5 == 3 ? "CIRRUS" : "CESSNA";
+    values[field::kEngines - 1] = std::to_string(n % 7 == 0 ? 2 : 1);
+    values[field::kManufacturer - 1] = kMakers[n % 5 == 3 ? 1 : 0];
     values[field::kYearBuilt - 1] = std::to_string(1960 + n % 60);
     values[field::kSmoh - 1] = std::to_string(n % 2000);
     values[field::kUserNotes - 1] = "HANGAR " + std::to_string(n % 40);
@@ -251,8 +255,8 @@ int run(int runs) {
   Devices devices{backend, backend, backend, backend, backend, files, backend};
   Program program(devices);  // data directory C:\NV\AIRCRAFT\, that is root/NV/AIRCRAFT
 
-  // Directories some seconds old, as on a database in daily use.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Directories older than a kept listing needs, as on a database in daily use.
+  std::this_thread::sleep_for(DirectoryNames::kCoarseSettle);
 
   std::size_t sink = 0;
   const double a = bestOf(runs, [&] { sink += static_cast<std::size_t>(bareScan(paths)); });

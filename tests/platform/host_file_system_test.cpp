@@ -1,7 +1,8 @@
 // The host file system: record files (zero bytes past the end, writes lengthening the file),
 // opens to read, names found without regard to case and created as spelled, existence of any
-// name, names that are no regular file, text files, pattern deletion and the error codes of
-// host failures (permissions as an unprivileged user).
+// name, names that are no regular file, text files, pattern deletion, the error codes of host
+// failures (permissions as an unprivileged user), and changes made between two lookups (by this
+// process or another, in any letter case) seen at once although directory listings are kept.
 #include "platform/host_file_system.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,12 @@
 #include <csignal>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error_code.h"
@@ -231,6 +236,127 @@ TEST_F(HostFiles, HostPathOfExistingFilesOnly) {
   EXPECT_EQ(files.hostPathOf("\\NV"), std::nullopt);
   EXPECT_EQ(files.hostPathOf("B:\\NV.EXE"), std::nullopt);
   EXPECT_EQ(files.currentDrive(), 'C');
+}
+
+// The whole content of a file as the record layer reads it (opening creates a missing file).
+std::string contentOf(FileSystem& files, const std::string& dosPath) {
+  auto file = files.openRecords(dosPath, 1);
+  std::string content;
+  Bytes byte(1);
+  for (std::uint64_t i = 1; i <= file->size(); ++i) {
+    file->read(static_cast<std::int64_t>(i), byte);
+    content += static_cast<char>(byte[0]);
+  }
+  file->close();
+  return content;
+}
+
+// One change between two lookups: `before` looks up (and so reads and keeps the listings of the
+// directories on the way), `change` alters the tree, `after` must see the change.
+struct Change {
+  std::string what;
+  std::function<void()> setUp, before, change, after;
+};
+
+TEST_F(HostFiles, ChangesBetweenTwoLookupsAreSeenAtOnce) {
+  // Runs `command` in the tree's root in another process.
+  auto elsewhere = [&](const std::string& command) {
+    const std::string line = "cd '" + tree.root().string() + "' && " + command;
+    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+  };
+  const Change changes[] = {
+      {"created in another letter case by another process", [&] { tree.dir("c1"); },
+       [&] { EXPECT_FALSE(files.exists("\\C1\\LOG.DAT")); },
+       [&] { elsewhere("printf new > c1/log.dat"); },
+       [&] {
+         EXPECT_TRUE(files.exists("\\C1\\LOG.DAT"));
+         EXPECT_EQ(contentOf(files, "\\C1\\LOG.DAT"), "new");
+         EXPECT_FALSE(tree.has("c1/LOG.DAT"));
+       }},
+      {"deleted by another process", [&] { tree.file("c2/log.dat", "old"); },
+       [&] { EXPECT_TRUE(files.exists("\\C2\\LOG.DAT")); }, [&] { elsewhere("rm c2/log.dat"); },
+       [&] {
+         EXPECT_FALSE(files.exists("\\C2\\LOG.DAT"));
+         EXPECT_EQ(contentOf(files, "\\C2\\LOG.DAT"), "");  // created anew, as spelled
+         EXPECT_TRUE(tree.has("c2/LOG.DAT"));
+       }},
+      {"renamed to another letter case by another process", [&] { tree.file("c3/log.dat", "old"); },
+       [&] { EXPECT_EQ(contentOf(files, "\\C3\\LOG.DAT"), "old"); },
+       [&] { elsewhere("mv c3/log.dat c3/Log.Dat"); },
+       [&] {
+         EXPECT_EQ(files.hostPathOf("\\C3\\LOG.DAT"), (tree / "c3/Log.Dat").string());
+         EXPECT_EQ(contentOf(files, "\\C3\\LOG.DAT"), "old");
+         EXPECT_FALSE(tree.has("c3/LOG.DAT"));
+       }},
+      {"renamed away and another renamed in by another process",
+       [&] {
+         tree.file("c4/a.dat", "first");
+         tree.file("c4/b.tmp", "second");
+       },
+       [&] { EXPECT_EQ(contentOf(files, "\\C4\\A.DAT"), "first"); },
+       [&] { elsewhere("mv c4/a.dat c4/a.old && mv c4/b.tmp c4/A.dat"); },
+       [&] { EXPECT_EQ(contentOf(files, "\\C4\\A.DAT"), "second"); }},
+      {"created by this process in another letter case", [&] { tree.dir("c5"); },
+       [&] { EXPECT_FALSE(files.exists("\\C5\\NEW.IDX")); },
+       [&] {
+         auto file = files.openRecords("\\C5\\New.Idx", 2);
+         file->write(1, Bytes{7, 0});
+         file->close();
+       },
+       [&] {
+         EXPECT_TRUE(files.exists("\\C5\\NEW.IDX"));
+         EXPECT_EQ(contentOf(files, "\\c5\\new.idx"), std::string("\x07\0", 2));
+         EXPECT_FALSE(tree.has("c5/new.idx"));
+       }},
+      {"the exact spelling appears beside another case", [&] { tree.file("c6/data", "lower"); },
+       [&] { EXPECT_EQ(contentOf(files, "\\C6\\DATA"), "lower"); },
+       [&] { elsewhere("printf upper > c6/DATA"); },
+       [&] {
+         EXPECT_EQ(contentOf(files, "\\C6\\DATA"), "upper");
+         EXPECT_EQ(contentOf(files, "\\C6\\data"), "lower");
+         EXPECT_EQ(contentOf(files, "\\C6\\Data"), "upper");  // the first in name order
+       }},
+      {"a directory replaced by a file", [&] { tree.file("c7/sub/rec.dat", "r"); },
+       [&] {
+         EXPECT_TRUE(files.exists("\\C7\\SUB\\REC.DAT"));
+         EXPECT_TRUE(files.exists("\\c7\\sub\\rec.dat"));
+       },
+       [&] { elsewhere("rm -r c7/sub && printf file > c7/sub"); },
+       [&] {
+         EXPECT_FALSE(files.exists("\\C7\\SUB\\REC.DAT"));
+         EXPECT_FALSE(files.exists("\\c7\\sub\\rec.dat"));
+         EXPECT_EQ(codeOf([&] { files.openRecords("\\C7\\SUB\\REC.DAT", 2); }),
+                   ErrorCode::kPathNotFound);
+         EXPECT_TRUE(files.exists("\\C7\\SUB"));
+       }},
+      {"a file replaced by a directory", [&] { tree.file("c8/rec.dat", "r"); },
+       [&] { EXPECT_TRUE(files.exists("\\C8\\REC.DAT")); },
+       [&] { elsewhere("rm c8/rec.dat && mkdir c8/rec.dat"); },
+       [&] {
+         EXPECT_TRUE(files.exists("\\C8\\REC.DAT"));  // a name that is there
+         EXPECT_EQ(codeOf([&] { files.openRecords("\\C8\\REC.DAT", 2); }),
+                   ErrorCode::kPermissionDenied);
+       }},
+      // Last: it changes the current directory, whose listing the others keep.
+      {"drive C: mapped elsewhere by another process, between a test and an open",
+       [&] {
+         tree.file("NV/X.DAT", "here");
+         tree.file("cdrive/NV/X.DAT", "mapped");
+       },
+       [&] { EXPECT_TRUE(files.exists("\\NV\\X.DAT")); },
+       [&] { elsewhere("mkdir DosDevices && ln -s ../cdrive DosDevices/C:"); },
+       [&] { EXPECT_EQ(contentOf(files, "\\NV\\X.DAT"), "mapped"); }},
+  };
+  for (const Change& c : changes) c.setUp();
+  // Every directory older than a listing needs to be kept, so that the lookups below use kept
+  // listings.
+  std::this_thread::sleep_for(DirectoryNames::kFineSettle + std::chrono::milliseconds(200));
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    c.change();
+    c.after();
+  }
 }
 
 }  // namespace
