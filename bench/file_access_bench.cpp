@@ -127,7 +127,7 @@ struct BarePaths {
 void testOpenReadClose(const std::string& path, void* out, std::size_t length, off_t offset) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) fail("stat", path);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("open", path);
   if (::pread(fd, out, length, offset) < 0) fail("pread", path);
   ::close(fd);
@@ -158,7 +158,7 @@ std::vector<int> bareEntries(const std::string& path, int fd) {
 
 int bareScan(const BarePaths& paths) {
   const std::string& path = paths.letters[kLetter - 'A'];
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("open", path);
   int matches = 0;
   for (int number : bareEntries(path, fd)) {
@@ -180,7 +180,7 @@ std::vector<std::size_t> nameOrder(const std::vector<std::string>& names) {
 std::size_t bareTwoPasses(const BarePaths& paths) {
   std::size_t listed = 0;
   for (const std::string& path : paths.letters) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail("open", path);
     const std::vector<int> numbers = bareEntries(path, fd);
     std::vector<std::string> names;

@@ -268,11 +268,12 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
                                             writable, activity_);
   };
   // A path spelled as it is on the host opens at once. The one the existence test has just found
-  // to be a regular file is opened as such; the exact spelling under the drive root is checked
-  // to be one. Everything else (another letter case, a missing file to create, any failure of
-  // the open) takes the full lookup.
-  if (tested && writable) {  // a directory refuses, a FIFO does not wait, when opened to write
-    const int fd = openAtRetrying(base(), atBase(*tested).c_str(), access);
+  // to be a regular file is opened as such, without blocking in case it has just been replaced
+  // by a FIFO; it stays non-blocking, which a regular file's reads and writes ignore. The exact
+  // spelling under the drive root is checked to be a regular file. Everything else (another
+  // letter case, a missing file to create, any failure of the open) takes the full lookup.
+  if (tested) {
+    const int fd = openAtRetrying(base(), atBase(*tested).c_str(), access | O_NONBLOCK);
     if (fd >= 0) return recordFile(fd, hostPathBelow(*tested), false);
   }
   if (std::optional<std::string> below = exactPathBelow(dosPath)) {

@@ -15,8 +15,8 @@
 // The current directory is held open, as a process holds its own, and paths below it are
 // reached through that handle. A path spelled as it exists on the host costs one stat for an
 // existence test and one open for an open, besides one fstat of the current directory for the
-// drive mapping; an open to write that follows the existence test of the same path at once takes
-// the test's mapping and its finding that the name is a regular file. Names in another letter
+// drive mapping; an open that follows the existence test of the same path at once takes the
+// test's mapping and its finding that the name is a regular file. Names in another letter
 // case are found through directory listings kept while each directory is unchanged
 // (platform/directory_names.h), so a file created, deleted or renamed by any process is seen at
 // the next lookup. A record file is synced to the disk when it is closed after a write (or after
