@@ -103,20 +103,25 @@ TEST(SaveRecord, AddKeepsFields13To20AsTheScreenShowsThem) {
   EXPECT_EQ(s.dataFile("T.IDX"), int16s({2, 12}));
 }
 
+// GET, or ADD with a number already in use, and a changed field saved: only the record's bytes
+// change.
 TEST(SaveRecord, EditAndSaveRewritesOnlyTheRecord) {
-  RecordScenario s;
-  const Files before = Files::of(s);
-  s.keys({keys::kF1});
-  s.line("2");
-  s.enterFields(4);
-  s.inField(typed("1234") + std::vector{keys::kEnter});  // total hours
-  s.enterFields(15);
-  s.keys({keys::kF1});
-  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
-  Files expected = before;
-  expected.data.replace(236 + 42, 5, "1234 ");
-  EXPECT_EQ(Files::of(s), expected);
-  EXPECT_EQ(s.text(1, 74, 4), "    ");
+  for (const std::string& command : {keys::kF1, keys::kF2}) {
+    SCOPED_TRACE(command == keys::kF1 ? "GET" : "ADD");
+    RecordScenario s;
+    const Files before = Files::of(s);
+    s.keys({command});
+    s.line("2");
+    s.enterFields(4);
+    s.inField(typed("1234") + std::vector{keys::kEnter});  // total hours
+    s.enterFields(15);
+    s.keys({keys::kF1});
+    ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+    Files expected = before;
+    expected.data.replace(236 + 42, 5, "1234 ");
+    EXPECT_EQ(Files::of(s), expected);
+    EXPECT_EQ(s.text(1, 74, 4), "    ");
+  }
 }
 
 TEST(SaveRecord, CancelLeavesNoTrace) {

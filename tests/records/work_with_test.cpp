@@ -183,5 +183,19 @@ TEST(RecordScreen, AddPromptAndItsNumbers) {
   }
 }
 
+// A rejected number beeps, and the next entry begins where the cursor was left after it.
+TEST(RecordScreen, AddAsksAgainAfterTheRejectedText) {
+  RecordScenario s;
+  s.backend.recordFrames(true);
+  s.keys({keys::kF2});
+  s.line("12A");
+  s.line("7");
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // in the editor
+  EXPECT_EQ(s.backend.beepCount(), 1);
+  EXPECT_TRUE(s.shownInSomeFrame(20, 56, "12A 7\x10"));
+  EXPECT_EQ(s.p().workingRecord.recordNumber, 7);
+  EXPECT_EQ(s.text(1, 74, 4), "   7");
+}
+
 }  // namespace
 }  // namespace acdir
