@@ -63,12 +63,7 @@ void searchEngineClass(ReportState& p) {
 
 void scanAllRecords(ReportState& p) {
   SearchState& search = p.search;
-  showPauseHelp(p);
-  search.stopRequested = false;
-  search.searchedCount = 0;
-  search.matchedCount = 0;
-  search.listStartTime = p.console.clockTime();
-  if (dataFilesPresent(p)) {
+  if (beginListing(p)) {
     forEachLetterFile(p, location::kFieldSearch, [&](const std::string& path) {
       bool going = true;
       walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {

@@ -72,12 +72,7 @@ bool listLetter(ReportState& p, const std::string& path) {
 void runFullListing(ReportState& p) {
   SearchState& search = p.search;
   search.listTitle = kListAllTitle;
-  showPauseHelp(p);
-  search.stopRequested = false;
-  search.searchedCount = 0;
-  search.matchedCount = 0;
-  search.listStartTime = p.console.clockTime();
-  if (dataFilesPresent(p)) {
+  if (beginListing(p)) {
     forEachLetterFile(p, location::kFullListing,
                       [&](const std::string& path) { return listLetter(p, path); });
   }

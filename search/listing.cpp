@@ -45,6 +45,16 @@ void showPauseHelp(ReportState& p) {
   console.setColors(7, 0);
 }
 
+bool beginListing(ReportState& p) {
+  SearchState& search = p.search;
+  showPauseHelp(p);
+  search.stopRequested = false;
+  search.searchedCount = 0;
+  search.matchedCount = 0;
+  search.listStartTime = p.console.clockTime();
+  return dataFilesPresent(p);
+}
+
 bool pauseListing(ReportState& p) {
   if (pauseRequestsStop(p)) p.search.stopRequested = true;
   return p.search.stopRequested;

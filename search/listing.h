@@ -27,6 +27,10 @@ void listWorkingRecord(ReportState& p);
 // The option rows cleared and the listing help written into them; colours 7 on 0 after.
 void showPauseHelp(ReportState& p);
 
+// The start of every listing: showPauseHelp, stopRequested cleared, both counts 0 and
+// listStartTime taken. Returns dataFilesPresent (below): whether there is anything to list.
+bool beginListing(ReportState& p);
+
 // The pause rule (pauseRequestsStop, screen/line_entry.h) applied once: Escape at the pause
 // sets stopRequested. Returns stopRequested.
 bool pauseListing(ReportState& p);

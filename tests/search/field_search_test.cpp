@@ -15,12 +15,9 @@
 namespace acdir {
 namespace {
 
+using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
-
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
 
 struct FieldSearchTest : ::testing::Test {
   SearchScenario s;

@@ -20,12 +20,9 @@ namespace {
 
 using std::chrono::seconds;
 using testing::int16s;
+using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
-
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
 
 // Five aircraft besides the sample (record 2, SKYHAWK N1190F, under S).
 void addFleet(SearchScenario& s) {

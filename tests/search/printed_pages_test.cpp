@@ -21,14 +21,12 @@ namespace acdir {
 namespace {
 
 using testing::Plane;
+using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
 
 using Lines = std::vector<std::string>;
 
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
 std::string pad(const std::string& text, int width) {
   std::string out = text.substr(0, static_cast<std::size_t>(width));
   out.resize(static_cast<std::size_t>(width), ' ');

@@ -14,12 +14,9 @@
 namespace acdir {
 namespace {
 
+using testing::rep;
 using testing::RunEnd;
 using testing::Scenario;
-
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
 
 struct ReportChoiceTest : ::testing::Test {
   Scenario s;

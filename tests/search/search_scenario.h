@@ -16,6 +16,11 @@
 
 namespace acdir::testing {
 
+// `n` copies of `c`.
+inline std::string rep(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
 struct Plane {
   std::string name;
   std::string engines = "1";
