@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kPromptRow = 22;
 constexpr int kStatusRow = 24;
-constexpr std::size_t kLongestCentredText = 78;
 
 // The 22-character title over the printer prompt at (2, 42), and the prompt of the option rows.
 void askFor(ReportState& p, std::string_view title, std::string_view prompt) {
@@ -44,8 +43,7 @@ void searchManufacturer(ReportState& p) {
   }
   typed = upperCaseText(typed);
   // The status line stays until the key list is drawn again. A text too long to centre is cut.
-  const std::string status = " Searching MFGRS For  " + typed;
-  centerText(p.console, kStatusRow, status.substr(0, kLongestCentredText));
+  centerTextClipped(p.console, kStatusRow, " Searching MFGRS For  " + typed);
   p.search.listTitle = kManufacturerTitle;
   p.search.searchMode = kManufacturerMode;
   scanAllRecords(p);
@@ -67,12 +65,12 @@ void scanAllRecords(ReportState& p) {
     forEachLetterFile(p, location::kFieldSearch, [&](const std::string& path) {
       bool going = true;
       walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {
-        const EntryRead read = readEntryRecord(p, number);
-        if (read == EntryRead::kUnreadable || pauseListing(p)) {
+        const EntryRecord read = loadEntry(p, number);
+        if (read == EntryRecord::kUnreadable || pauseListing(p)) {
           going = false;
           return false;
         }
-        if (read == EntryRead::kNoRecord) return true;
+        if (read == EntryRecord::kNoRecord) return true;
         ++search.searchedCount;
         testRecord(p);
         return true;

@@ -32,13 +32,13 @@ bool listLetter(ReportState& p, const std::string& path) {
   LetterArrays a;
   bool readable = true;
   walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {
-    switch (readEntryRecord(p, number)) {
-      case EntryRead::kNoRecord:
+    switch (loadEntry(p, number)) {
+      case EntryRecord::kNoRecord:
         return true;
-      case EntryRead::kUnreadable:
+      case EntryRecord::kUnreadable:
         readable = false;
         return false;
-      case EntryRead::kLoaded:
+      case EntryRecord::kLoaded:
         break;
     }
     a.order.push_back(static_cast<std::int16_t>(a.names.size()));
@@ -51,12 +51,12 @@ bool listLetter(ReportState& p, const std::string& path) {
   sortByName(a.names, a.order, a.last(), false);
   for (int position = 2; position <= a.last(); ++position) {
     const std::int16_t number = a.numbers[static_cast<std::size_t>(a.order[position])];
-    switch (readEntryRecord(p, number)) {
-      case EntryRead::kNoRecord:
+    switch (loadEntry(p, number)) {
+      case EntryRecord::kNoRecord:
         continue;
-      case EntryRead::kUnreadable:
+      case EntryRecord::kUnreadable:
         return false;
-      case EntryRead::kLoaded:
+      case EntryRecord::kLoaded:
         break;
     }
     p.console.locate(kListBottom, 1);

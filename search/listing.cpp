@@ -60,16 +60,6 @@ bool pauseListing(ReportState& p) {
   return p.search.stopRequested;
 }
 
-EntryRead readEntryRecord(ReportState& p, std::int16_t number) {
-  WorkingRecord& w = p.workingRecord;
-  // readRecord sets slotEmpty for a free slot and leaves it clear when a file is missing or
-  // the disk failed.
-  w.slotEmpty = false;
-  if (loadEntryRecord(p, number)) return EntryRead::kLoaded;
-  if (!isRecordNumber(number) || w.slotEmpty) return EntryRead::kNoRecord;
-  return EntryRead::kUnreadable;
-}
-
 bool dataFilesPresent(ReportState& p) {
   // The notice clears the list area only, as it does when a record read fails while listing.
   p.console.setTextWindow(kListTop, kListBottom);

@@ -1,6 +1,9 @@
 // What every listing shares: the listing line, the listing of one record (on paper while
-// printing is on, then on the screen), the help in the option rows, the loading of the record a
-// letter entry names, and the walk of the 26 letter files A to Z.
+// printing is on, then on the screen), the help in the option rows, the start, the pause and
+// the walk of the 26 letter files A to Z. The record of each letter entry is loaded with
+// loadEntry (data/letter_walk.h): an entry naming no record is skipped and not counted, and a
+// record that cannot be read ends the listing, so the previous record is never passed off as
+// this one.
 //
 // The listing line, in 7 on 0: the record number right-aligned in columns 1 to 5, a blank, the
 // name (20), a blank, the engines (2), 5 blanks, the manufacturer (15), 2 blanks, the year (4),
@@ -34,15 +37,6 @@ bool beginListing(ReportState& p);
 // The pause rule (pauseRequestsStop, screen/line_entry.h) applied once: Escape at the pause
 // sets stopRequested. Returns stopRequested.
 bool pauseListing(ReportState& p);
-
-// How the record of a letter entry was read.
-enum class EntryRead {
-  kLoaded,      // the working record holds it
-  kNoRecord,    // the entry names no record (a number outside 2 to 9999, a free slot): skipped
-  kUnreadable,  // a data file is missing or the disk failed; the notice was shown and the
-                // listing ends, so the previous record is never passed off as this one
-};
-EntryRead readEntryRecord(ReportState& p, std::int16_t number);
 
 // Both data files must be there before a listing starts; otherwise the path notice shows once
 // in the list area and the listing searches nothing (and creates no letter files). Leaves the
