@@ -69,11 +69,8 @@ std::string aircraftName(int i) {
   static const char* const kOthers[] = {"AERONCA",     "DIAMOND", "ERCOUPE", "FLEET", "GRUMMAN",
                                         "HUSKY",       "LAKE",    "NAVION",  "ROBIN", "STINSON",
                                         "TAYLORCRAFT", "VANS",    "WACO",    "ZLIN"};
-  const int scrambled = (i * 7919) % 100000;
-  char registration[16];
-  std::snprintf(registration, sizeof registration, " N%05d", scrambled);
   const int bucket = i % 50;
-  std::string type;
+  const char* type = nullptr;
   if (bucket < 20) {
     type = kCessnas[i % 7];
   } else if (bucket < 31) {
@@ -85,7 +82,9 @@ std::string aircraftName(int i) {
   } else {
     type = kOthers[i % 14];
   }
-  return (type + registration).substr(0, 20);
+  char name[64];
+  std::snprintf(name, sizeof name, "%.12s N%05d", type, (i * 7919) % 100000);
+  return name;
 }
 
 void buildDatabase(const std::filesystem::path& dir) {
@@ -100,8 +99,10 @@ void buildDatabase(const std::filesystem::path& dir) {
   for (int number = 3; number <= kRecords + 1; ++number) {
     w.values = {};
     fieldValue(w.values, field::kAircraftName) = aircraftName(number);
-    fieldValue(w.values, field::kEngines) = number % 9 == 0 ? "2" : "1";
-    fieldValue(w.values, field::kManufacturer) = number % 3 == 0 ? "PIPER" : "CESSNA";
+    // (std::string values: GCC 12 at -O3 misreads a literal chosen by ?: as overlapping.)
+    static const std::string kPiper = "PIPER", kCessna = "CESSNA";
+    fieldValue(w.values, field::kEngines).assign(1, number % 9 == 0 ? '2' : '1');
+    fieldValue(w.values, field::kManufacturer) = number % 3 == 0 ? kPiper : kCessna;
     fieldValue(w.values, field::kYearBuilt) = std::to_string(1950 + number % 70);
     fieldValue(w.values, field::kSmoh) = std::to_string(number % 2000);
     w.recordNumber = static_cast<std::int16_t>(number);
