@@ -186,5 +186,20 @@ TEST_F(FullListingTest, ARecordThatCannotBeReadEndsTheListingAfterTheTrapsNotice
   EXPECT_EQ(s.text(13, 27, 22), "Total Searched  =  2  ");
 }
 
+TEST(FullListing, PresentsNoFrameOfItsOwnPerListedLine) {
+  // With the clock standing still the console presents only at waits and window growth, never
+  // per line: listing 60 records presents as many frames as listing none.
+  auto framesOfListing = [](int records) {
+    SearchScenario s;
+    s.writeDataFile("S.IDX", int16s({1}));
+    for (int i = 0; i < records; ++i) s.add(10 + i, {.name = "PIPER " + std::to_string(i)});
+    s.type({keys::kF1});
+    const int before = s.backend.frameCount();
+    EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
+    return s.backend.frameCount() - before;
+  };
+  EXPECT_EQ(framesOfListing(60), framesOfListing(0));
+}
+
 }  // namespace
 }  // namespace acdir
