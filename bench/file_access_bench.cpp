@@ -6,8 +6,12 @@
 //   (a2) the bare loop in the form of the full listing: two passes over every letter file, the
 //        second in name order;
 //   (c)  those two passes through the data layer (walkLetterEntries and loadEntryRecord, as the
-//        listing reads them; the listing's screen output is left out).
-// Prints the best of several runs of each and the ratios (b)/(a) and (c)/(a2).
+//        listing reads them; the listing's screen output is left out);
+//   (a3) the bare loop of a GET by name prefix on a second database of 4,000 entries under C, one
+//        of which matches: the scan's file work, then the match read again;
+//   (d)  that GET on the record screen: getRecord with the prefix typed at its prompt, the
+//        record shown and the editor left with Escape.
+// Prints the best of several runs of each and the ratios (b)/(a), (c)/(a2) and (d)/(a3).
 //
 // Run by hand: build/bench/acdir_file_bench [runs]
 #include <fcntl.h>
@@ -38,6 +42,9 @@
 #include "platform/directory_names.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
+#include "platform/key_codes.h"
+#include "records/record_screen.h"
+#include "records/record_selection.h"
 #include "shell/program_state.h"
 
 namespace acdir {
@@ -48,6 +55,7 @@ namespace fs = std::filesystem;
 constexpr int kEntries = 9997;  // record numbers 2 to 9998, at positions 2 to 9998
 constexpr char kLetter = 'C';
 constexpr const char* kAbsentPrefix = "CZZZ";
+constexpr int kGetEntries = 4000;  // the GET case: record numbers 2 to 4001
 
 void appendInt16(std::string& out, int value) {
   const std::array<std::uint8_t, 2> bytes = encodeInt16(static_cast<std::int16_t>(value));
@@ -69,11 +77,12 @@ std::string fleetName(int number) {
   return kTypes[number % 5] + std::to_string(10000 + number);
 }
 
-// The data directory NV/AIRCRAFT below `root`: RECORD.IDX, AIRCRAFT.DAT and the 26 letter files.
-fs::path buildDatabase(const fs::path& root) {
+// The data directory NV/AIRCRAFT below `root`: RECORD.IDX, AIRCRAFT.DAT and the 26 letter files,
+// with record numbers 2 to entries + 1 filed under C.
+fs::path buildDatabase(const fs::path& root, int entries) {
   const fs::path directory = root / "NV" / "AIRCRAFT";
   fs::create_directories(directory);
-  const int last = kEntries + 1;
+  const int last = entries + 1;
 
   std::string index;
   appendInt16(index, last);  // lastPosition
@@ -156,16 +165,25 @@ std::vector<int> bareEntries(const std::string& path, int fd) {
   return entries;
 }
 
-int bareScan(const BarePaths& paths) {
+int bareScan(const BarePaths& paths, const std::string& prefix, int* lastMatch = nullptr) {
   const std::string& path = paths.letters[kLetter - 'A'];
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("open", path);
   int matches = 0;
   for (int number : bareEntries(path, fd)) {
-    if (bareReadName(paths, number).starts_with(kAbsentPrefix)) ++matches;
+    if (!bareReadName(paths, number).starts_with(prefix)) continue;
+    ++matches;
+    if (lastMatch) *lastMatch = number;
   }
   ::close(fd);
   return matches;
+}
+
+// GET's file work: the scan, then its one match read again to load it.
+int bareGet(const BarePaths& paths, const std::string& prefix) {
+  int match = 0;
+  if (bareScan(paths, prefix, &match) != 1) throw std::runtime_error("no single match");
+  return static_cast<int>(bareReadName(paths, match).size());
 }
 
 // Name order of one letter's entries, as the listing sorts them.
@@ -198,6 +216,17 @@ void scanThroughDataLayer(Program& p) {
   p.lineEntry.typedText = kAbsentPrefix;
   lookupSelection(p);
   if (p.workingRecord.recordNumber != 0) throw std::runtime_error("the scan found a match");
+}
+
+// GET on the record screen: the prefix typed at the prompt; the editor, once it has the record,
+// is left with Escape (after a pause, so that its drop of a typed-ahead key finds none).
+void getOnTheRecordScreen(Program& p, HeadlessBackend& backend, const std::string& prefix) {
+  backend.pushText(prefix);
+  backend.pushKey(keys::kEnter);
+  backend.pushDelay(std::chrono::milliseconds(50));
+  backend.pushKey(keys::kEscape);
+  getRecord(p);
+  if (p.workingRecord.recordNumber != kGetEntries + 1) throw std::runtime_error("GET chose none");
 }
 
 std::size_t twoPassesThroughDataLayer(Program& p) {
@@ -244,7 +273,7 @@ int run(int runs) {
     }
   } cleanup{root};
 
-  const fs::path directory = buildDatabase(root);
+  const fs::path directory = buildDatabase(root, kEntries);
   BarePaths paths{(directory / "RECORD.IDX").string(), (directory / "AIRCRAFT.DAT").string(), {}};
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     paths.letters.push_back((directory / (std::string(1, letter) + ".IDX")).string());
@@ -255,14 +284,32 @@ int run(int runs) {
   Devices devices{backend, backend, backend, backend, backend, files, backend};
   Program program(devices);  // data directory C:\NV\AIRCRAFT\, that is root/NV/AIRCRAFT
 
+  // The GET case's database, in a directory of its own.
+  const fs::path getRoot = root / "get";
+  const fs::path getDirectory = buildDatabase(getRoot, kGetEntries);
+  BarePaths getPaths{
+      (getDirectory / "RECORD.IDX").string(), (getDirectory / "AIRCRAFT.DAT").string(), {}};
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    getPaths.letters.push_back((getDirectory / (std::string(1, letter) + ".IDX")).string());
+  }
+  const std::string getPrefix = fleetName(kGetEntries + 1);  // the last entry's whole name
+  HostFileSystem getFiles(getRoot);
+  Devices getDevices{backend, backend, backend, backend, backend, getFiles, backend};
+  Program getProgram(getDevices);
+  drawRecordScreen(getProgram);
+
   // Directories older than a kept listing needs, as on a database in daily use.
   std::this_thread::sleep_for(DirectoryNames::kCoarseSettle);
 
   std::size_t sink = 0;
-  const double a = bestOf(runs, [&] { sink += static_cast<std::size_t>(bareScan(paths)); });
+  const double a =
+      bestOf(runs, [&] { sink += static_cast<std::size_t>(bareScan(paths, kAbsentPrefix)); });
   const double b = bestOf(runs, [&] { scanThroughDataLayer(program); });
   const double a2 = bestOf(runs, [&] { sink += bareTwoPasses(paths); });
   const double c = bestOf(runs, [&] { sink += twoPassesThroughDataLayer(program); });
+  const double a3 =
+      bestOf(runs, [&] { sink += static_cast<std::size_t>(bareGet(getPaths, getPrefix)); });
+  const double d = bestOf(runs, [&] { getOnTheRecordScreen(getProgram, backend, getPrefix); });
 
   std::printf("%d entries under %c, best of %d runs (checksum %zu)\n", kEntries, kLetter, runs,
               sink % 1000);
@@ -273,8 +320,11 @@ int run(int runs) {
   line("(b)  name scan through the data layer", b, kEntries);
   line("(a2) bare loop, two passes over A to Z", a2, 2 * kEntries);
   line("(c)  listing passes through the data layer", c, 2 * kEntries);
+  line("(a3) bare loop, GET of one of 4,000 under C", a3, kGetEntries + 1);
+  line("(d)  GET by prefix on the record screen", d, kGetEntries + 1);
   std::printf("  (b)/(a)  = %.2f   (goal at most 1.30)\n", b / a);
   std::printf("  (c)/(a2) = %.2f   (goal at most 1.30)\n", c / a2);
+  std::printf("  (d)/(a3) = %.2f   (goal at most 1.30)\n", d / a3);
   return 0;
 }
 
