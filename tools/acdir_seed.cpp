@@ -1,93 +1,35 @@
-// acdir-seed DIRECTORY AIRCRAFT_LIST: prepares a demonstration working directory. It reads (or
+// acdir-seed DIRECTORY AIRCRAFT_CSV: prepares a demonstration working directory. It reads (or
 // creates) the parameter file NVPARM.OVL there, installs a database in its aircraft data
 // directory through the real INSTALL dialogue (run on the headless console with the answers
-// typed in), and adds the aircraft of AIRCRAFT_LIST (the format is described at the top of
-// tools/demo_aircraft.txt) with storeNewRecord, as the record screen's ADD would, under record
-// numbers 3, 4, ... in list order. The whole list is read and checked before anything is
-// written. A directory that
-// already holds any database file (RECORD.IDX, AIRCRAFT.DAT or a letter file A.IDX to Z.IDX)
-// is left exactly as it is, so running it again changes nothing, never brings back an aircraft
-// the user deleted, and never installs over records whose A.IDX alone has gone (INSTALL
-// itself would then write a fresh RECORD.IDX over them without a warning).
+// typed in), and stores the aircraft of AIRCRAFT_CSV (a file as acdir-export writes it; the demo's
+// is tools/demo_aircraft.csv) with acdir-import, as the record screen's ADD stores them. Every
+// row of the list is read and checked before anything is written. A directory that already
+// holds any database file (RECORD.IDX, AIRCRAFT.DAT or a letter file A.IDX to Z.IDX) is left
+// exactly as it is, so running it again changes nothing, never brings back an aircraft the user
+// deleted, and never installs over records whose A.IDX alone has gone (INSTALL itself would then
+// write a fresh RECORD.IDX over them without a warning).
 //
 // The aircraft data directory itself must exist (INSTALL never creates directories).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "data/install.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
-#include "data/record_layout.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
-#include "screen/number_format.h"
 #include "shell/parameters.h"
 #include "shell/program_state.h"
+#include "tools/csv_commands.h"
+#include "tools/record_csv.h"
 
 namespace acdir {
 namespace {
-
-// The editor's form of a stored value: blanks trimmed, letters upper-cased.
-std::string storedForm(std::string_view value) {
-  return upperCaseText(trimText(value, 3));
-}
-
-// One aircraft of the list, its values in field order as the editor stores them.
-struct SeedAircraft {
-  int line;  // its line in the list, for messages
-  RecordValues values;
-};
-
-// Reads the aircraft list: one aircraft per line, the twenty fields separated by '|'; blank
-// lines and lines starting with '#' are skipped. Reports the first fault on stderr and returns
-// false.
-bool readFleet(const std::filesystem::path& path, std::vector<SeedAircraft>& fleet) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "acdir-seed: cannot read %s\n", path.c_str());
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#') continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest = line;
-    std::size_t bar;
-    while ((bar = rest.find('|')) != std::string_view::npos) {
-      fields.push_back(rest.substr(0, bar));
-      rest.remove_prefix(bar + 1);
-    }
-    fields.push_back(rest);
-    if (fields.size() != static_cast<std::size_t>(kFieldCount)) {
-      std::fprintf(stderr, "acdir-seed: %s line %d: %zu fields, not %d\n", path.c_str(), number,
-                   fields.size(), kFieldCount);
-      return false;
-    }
-    SeedAircraft aircraft{number, {}};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      aircraft.values[i] = storedForm(fields[i]);
-      if (aircraft.values[i].size() > static_cast<std::size_t>(recordFields[i].width)) {
-        std::fprintf(stderr, "acdir-seed: %s line %d: %s is wider than %d\n", path.c_str(), number,
-                     std::string(recordFields[i].name).c_str(), recordFields[i].width);
-        return false;
-      }
-    }
-    fleet.push_back(std::move(aircraft));
-  }
-  if (in.bad()) {
-    std::fprintf(stderr, "acdir-seed: cannot read %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
 
 // Whether the aircraft data directory holds any file of a database.
 bool holdsDatabaseFiles(Program& p) {
@@ -101,9 +43,21 @@ bool holdsDatabaseFiles(Program& p) {
   return false;
 }
 
-int seed(const std::filesystem::path& directory, const std::filesystem::path& list) {
-  std::vector<SeedAircraft> fleet;
-  if (!readFleet(list, fleet)) return 1;
+// Whether every data row of the list can be stored as it stands.
+bool checkList(const CsvTable& list, const std::string& path) {
+  bool good = true;
+  for (std::size_t i = 1; i < list.rows.size(); ++i) {
+    for (const std::string& problem : importedRow(list.rows[i], false).problems) {
+      std::fprintf(stderr, "acdir-seed: %s: %s\n", path.c_str(), problem.c_str());
+      good = false;
+    }
+  }
+  return good;
+}
+
+int seed(const std::filesystem::path& directory, const std::string& listPath) {
+  const std::optional<CsvTable> list = readImportFile(listPath, std::cerr, "acdir-seed");
+  if (!list || !checkList(*list, listPath)) return 1;
 
   HeadlessBackend backend;
   HostFileSystem files(directory);
@@ -121,37 +75,16 @@ int seed(const std::filesystem::path& directory, const std::filesystem::path& li
   backend.pushKey(keys::kEnter);
   backend.pushKey("Y");
   installDatabase(p);
-  if (!p.console.fileExists(dataFilePath(p, kRecordIndexFile))) {
+  const std::optional<std::string> index = files.hostPathOf(dataFilePath(p, kRecordIndexFile));
+  if (!index) {
     std::fprintf(stderr, "acdir-seed: the installation into %s did not complete\n",
                  dataDirectory.c_str());
     return 1;
   }
-
-  // Record number 2 is INSTALL's sample; the list follows it.
-  int recordNumber = 3;
-  int added = 0;
-  WorkingRecord& w = p.workingRecord;
-  for (const SeedAircraft& aircraft : fleet) {
-    w.recordNumber = static_cast<std::int16_t>(recordNumber);
-    readRecord(p);
-    if (!w.slotEmpty) {
-      std::fprintf(stderr, "acdir-seed: record %d is already in use\n", recordNumber);
-      return 1;
-    }
-    w.values = aircraft.values;
-    w.isNew = 1;
-    storeNewRecord(p);
-    if (w.isNew != 0) {
-      std::fprintf(stderr, "acdir-seed: record %d (line %d) could not be stored\n", recordNumber,
-                   aircraft.line);
-      return 1;
-    }
-    ++recordNumber;
-    ++added;
-  }
-  std::printf("acdir-seed: installed a database in %s with %d aircraft besides the sample\n",
-              dataDirectory.c_str(), added);
-  return 0;
+  std::printf("acdir-seed: installed a database in %s\n", dataDirectory.c_str());
+  std::fflush(stdout);
+  const std::string hostDirectory = std::filesystem::path(*index).parent_path().string();
+  return runImport({hostDirectory, "--input", listPath}, std::cout, std::cerr) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -159,7 +92,7 @@ int seed(const std::filesystem::path& directory, const std::filesystem::path& li
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: acdir-seed DIRECTORY AIRCRAFT_LIST\n");
+    std::fprintf(stderr, "usage: acdir-seed DIRECTORY AIRCRAFT_CSV\n");
     return 2;
   }
   try {

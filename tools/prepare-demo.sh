@@ -1,9 +1,9 @@
 #!/bin/sh
 # prepare-demo.sh BUILD_DIR DEMO_DIR: makes DEMO_DIR a working directory to run the program in,
 # with the parameter file NVPARM.OVL (the default line, so the aircraft data directory
-# C:\NV\AIRCRAFT\ is DEMO_DIR/NV/AIRCRAFT), an installed database holding the sample aircraft
-# and the few dozen of demo_aircraft.txt beside this script, and a stand-in for the suite's main
-# program NV/NV.EXE.
+# C:\NV\AIRCRAFT\ is DEMO_DIR/NV/AIRCRAFT), a database installed through the INSTALL dialogue
+# holding the sample aircraft and the few dozen of demo_aircraft.csv beside this script, stored
+# by acdir-import (acdir-seed runs both), and a stand-in for the suite's main program NV/NV.EXE.
 #
 # Running it again keeps what is there: an existing parameter file, database and records are
 # left as they are; only what is missing is created.
@@ -24,7 +24,7 @@ fi
 
 # Drive C: is the working directory itself; INSTALL never creates directories.
 mkdir -p "$demo/NV/AIRCRAFT"
-"$seed" "$demo" "$(dirname "$0")/demo_aircraft.txt"
+"$seed" "$demo" "$(dirname "$0")/demo_aircraft.csv"
 
 stub="$demo/NV/NV.EXE"
 if [ ! -e "$stub" ]; then

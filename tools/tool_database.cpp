@@ -11,6 +11,16 @@ ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
       devices_{backend_, backend_, backend_, backend_, backend_, files_, backend_},
       state_(devices_) {
   state_.parameters.aircraftDirectory = "C:\\";
+  state_.errorTrap = [this](const DosError& e, int) {
+    fault_ = e;
+    return TrapOutcome::kAbandon;
+  };
+}
+
+std::optional<DosError> ToolDatabase::takeFault() {
+  std::optional<DosError> taken = std::move(fault_);
+  fault_.reset();
+  return taken;
 }
 
 bool ToolDatabase::has(const std::string& name) {

@@ -3,13 +3,17 @@
 // root ("C:\"), so dataFilePath names the directory's own files, found without regard to letter
 // case. A headless console stands in for the screen: the data layer's notices (a missing file,
 // a full record index) land in its cells, where lastNotice reads them, and its waits take no
-// time. No error trap is installed, so a disk fault reaches the tool as DosError.
+// time. The error trap abandons an operation that a disk fault stops, as the program does when
+// its retry notice is answered N (so a failed store binds nothing), and keeps the error for the
+// tool to report; a DosError outside the data layer's operations reaches the tool as it is.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "data/data_state.h"
+#include "platform/error_code.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 
@@ -27,12 +31,15 @@ class ToolDatabase {
   bool has(const std::string& name);
   // The text of the last data notice (row 12 of the console), blanks trimmed.
   std::string lastNotice() const;
+  // The error the trap took since the last call, if any.
+  std::optional<DosError> takeFault();
 
  private:
   HeadlessBackend backend_;
   HostFileSystem files_;
   Devices devices_;
   DataState state_;
+  std::optional<DosError> fault_;
 };
 
 }  // namespace acdir

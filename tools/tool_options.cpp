@@ -1,7 +1,9 @@
 // Command-line reading shared by the tools.
 #include "tools/tool_options.h"
 
+#include <exception>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 #include "data/record_file.h"
@@ -65,6 +67,15 @@ bool holdsDatabase(ToolDatabase& database, const std::string& directory, std::os
     }
   }
   return true;
+}
+
+int toolMain(std::string_view tool, ToolCommand command, int argc, char** argv) {
+  try {
+    return command({argv + 1, argv + argc}, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << tool << ": " << e.what() << '\n';
+    return 2;
+  }
 }
 
 }  // namespace acdir

@@ -35,4 +35,9 @@ bool parseToolOptions(const std::vector<std::string>& args, const std::set<std::
 bool holdsDatabase(ToolDatabase& database, const std::string& directory, std::ostream& err,
                    std::string_view tool);
 
+// The main() of a tool: `command` run on the arguments with standard output and error; anything
+// it throws ends the run with status 2 and the reason.
+using ToolCommand = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+int toolMain(std::string_view tool, ToolCommand command, int argc, char** argv);
+
 }  // namespace acdir

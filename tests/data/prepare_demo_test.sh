@@ -48,8 +48,8 @@ after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 # keeps any database it finds, still seeds the whole list.
 bad="$work/bad"
 mkdir -p "$bad/NV/AIRCRAFT"
-{ cat "$src/tools/demo_aircraft.txt"; echo 'ONE|TWO'; } > "$work/bad.txt"
-if "$build/acdir-seed" "$bad" "$work/bad.txt" >/dev/null 2>&1; then
+{ cat "$src/tools/demo_aircraft.csv"; printf '39,ONE,TWO\r\n'; } > "$work/bad.csv"
+if "$build/acdir-seed" "$bad" "$work/bad.csv" >/dev/null 2>&1; then
   fail "a damaged aircraft list was taken"
 fi
 [ -z "$(ls "$bad/NV/AIRCRAFT")" ] || fail "a damaged aircraft list left database files"

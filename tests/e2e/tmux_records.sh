@@ -31,7 +31,11 @@ PROMPT='Enter AIRCRAFT NAME or NUMBER and/or press \[RET\]'
 APP="$WORK/app"
 DATA="$APP/NV/AIRCRAFT"
 mkdir -p "$DATA"
-printf 'CESSNA 150|1||||||||||||||||||\nCESSNA 172|1||||||||||||||||||\n' > "$WORK/list"
+{
+  printf '%s\r\n' \
+    'recordNumber,aircraftName,engines,modelNumber,powerPlantMaker,totalHours,smoh,manufacturer,yearBuilt,avionics,fuelCapacity,cruiseSpeed,endurance,cgArm,usefulCargo,serviceCeiling,stallSpeed,climbRate,emptyWeight,userNotes,maintenanceNotes'
+  printf '3,CESSNA 150,1%s\r\n4,CESSNA 172,1%s\r\n' ',,,,,,,,,,,,,,,,,,' ',,,,,,,,,,,,,,,,,,'
+} > "$WORK/list"
 "$SEED" "$APP" "$WORK/list" > /dev/null || fail "acdir-seed failed"
 t new-session -d -s "$SESSION" -x 80 -y 25 -c "$APP" "env -u TMUX PS1='$ ' sh"
 t set-option -t "$SESSION" status off >/dev/null

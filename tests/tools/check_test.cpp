@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "tests/tools/tools_fixture.h"
 #include "tools/check_command.h"

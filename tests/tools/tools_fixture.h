@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/data_scenario.h"
+#include "tools/tool_options.h"
 
 namespace acdir::testing {
 
@@ -25,10 +25,7 @@ struct ToolRun {
   std::string err;
 };
 
-using ToolCommand =
-    std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
-
-inline ToolRun runTool(const ToolCommand& command, const std::vector<std::string>& args) {
+inline ToolRun runTool(ToolCommand command, const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
   ToolRun run;
