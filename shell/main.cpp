@@ -1,13 +1,18 @@
 // The acdir executable: takes the terminal, builds the host devices over the current
 // directory, runs the program and gives the terminal back with the program's exit status.
+// The crash tests' kill switch (platform/kill_at_write.h) goes in front of the host files only
+// when its test-only environment variable is set.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/devices.h"
 #include "platform/exec_launcher.h"
 #include "platform/host_file_system.h"
+#include "platform/kill_at_write.h"
 #include "platform/lpt_printer.h"
 #include "platform/terminal_session.h"
 #include "shell/program_state.h"
@@ -24,7 +29,12 @@ int main() {
   }
 
   const std::filesystem::path here = std::filesystem::current_path();
-  HostFileSystem files(here);
+  HostFileSystem hostFiles(here);
+  std::optional<KillAtWriteFileSystem> killSwitch;
+  if (const std::optional<std::int64_t> killAt = killAtWriteFromEnvironment()) {
+    killSwitch.emplace(hostFiles, *killAt);
+  }
+  FileSystem& files = killSwitch ? static_cast<FileSystem&>(*killSwitch) : hostFiles;
   HostPrinterPort printer(here);
   ExecLauncher launcher;
   Devices devices{session->display(),
