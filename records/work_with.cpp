@@ -128,6 +128,9 @@ void addRecord(DataState& p) {
     console.beep();
     return;
   }
+  // readRecord leaves slotEmpty as it was when RECORD.IDX is missing: cleared first, so that a
+  // free number found by an earlier command is never taken for this one.
+  w.slotEmpty = false;
   if (readRecord(p)) {
     restoreLowerArea(p);
     showRecord(p);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,40 @@ TEST(RecordScreen, AddAsksAgainAfterTheRejectedText) {
   EXPECT_TRUE(s.shownInSomeFrame(20, 56, "12A 7\x10"));
   EXPECT_EQ(s.p().workingRecord.recordNumber, 7);
   EXPECT_EQ(s.text(1, 74, 4), "   7");
+}
+
+// A number whose slot cannot be read ends ADD after the path notice, also when an earlier
+// lookup of a free number left slotEmpty set: the number is never taken for a free one.
+TEST(RecordScreen, AddEndsWhenTheSlotCannotBeRead) {
+  struct Case {
+    const char* what;
+    const char* missing;
+    const char* number;
+  };
+  const Case cases[] = {
+      {"RECORD.IDX missing", "RECORD.IDX", "7"},
+      {"AIRCRAFT.DAT missing, the number in use", "AIRCRAFT.DAT", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordScenario s;
+    s.keys({keys::kF1});
+    s.line("7");  // a free number: " No such AIRCRAFT number "
+    s.keys({keys::kEnter, keys::kEscape});
+    ASSERT_EQ(s.runScreen(), RunEnd::kReturned);
+    ASSERT_TRUE(s.p().workingRecord.slotEmpty);
+    std::filesystem::remove(s.hostPath(std::string("NV/AIRCRAFT/") + c.missing));
+
+    s.backend.recordFrames(true);
+    s.keys({keys::kF2});
+    s.line(c.number);
+    s.keys({keys::kEscape});
+    ASSERT_EQ(s.runScreen(), RunEnd::kReturned);  // Escape at the command loop, not in a field
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "Your AIRCRAFT directory PATH is incorrect."));
+    EXPECT_FALSE(s.shownInSomeFrame(1, 30, std::string(kCaptionEdit)));
+    EXPECT_EQ(s.p().workingRecord.isNew, 0);
+    EXPECT_EQ(s.text(20, 28, 24), "F2 = ADD AIRCRAFT RECORD");
+  }
 }
 
 }  // namespace
