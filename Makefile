@@ -10,7 +10,7 @@ DEMO ?= demo
 # The project's own builds treat every warning as an error.
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan build-release build-clang run demo test format clean
+.PHONY: all deps build build-asan build-release build-clang run demo test fuzz format clean
 
 all: build
 
@@ -47,8 +47,13 @@ test: build build-asan build-release build-clang
 	@echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets of tests/fuzz, FUZZ_SECONDS each (clang 14; see tools/run-fuzzers.sh).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@sh tools/run-fuzzers.sh $(FUZZ_SECONDS)
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) build-fuzz

@@ -99,8 +99,10 @@ CsvTable readCsv(std::string_view text) {
 }
 
 std::string csvField(std::string_view value) {
+  // A leading byte order mark is quoted too, or a reader would drop it from the first field.
   const bool quoted = value.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+                      (!value.empty() && (value.front() == ' ' || value.back() == ' ')) ||
+                      value.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   if (!quoted) return std::string(value);
   std::string out = "\"";
   for (char c : value) {
@@ -112,6 +114,8 @@ std::string csvField(std::string_view value) {
 }
 
 std::string csvRecord(const std::vector<std::string>& fields) {
+  // A record of one empty field is written as "", as an empty line would be no record at all.
+  if (fields.size() == 1 && fields[0].empty()) return "\"\"\r\n";
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i != 0) line += ',';

@@ -35,9 +35,9 @@ struct CsvTable {
 CsvTable readCsv(std::string_view text);
 
 // One field as written: in double quotes (inner quotes doubled) when it holds a comma, a quote,
-// a CR or LF, or starts or ends with a blank; as it is otherwise.
+// a CR or LF, starts or ends with a blank, or starts with a byte order mark; as it is otherwise.
 std::string csvField(std::string_view value);
-// The fields of one record, separated by commas and ended by CR LF.
+// The fields of one record, separated by commas and ended by CR LF (a lone empty field as "").
 std::string csvRecord(const std::vector<std::string>& fields);
 
 }  // namespace acdir

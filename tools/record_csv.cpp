@@ -103,7 +103,7 @@ ImportedRow importedRow(const CsvRow& row, bool truncate) {
       }
       out.notes.push_back(placeOf(row, column) + ": " + wide + ", cut to " +
                           std::to_string(f.width));
-      stored.resize(static_cast<std::size_t>(f.width));
+      stored = trimText(stored.substr(0, static_cast<std::size_t>(f.width)), 2);
     }
     out.values[i] = std::move(stored);
   }

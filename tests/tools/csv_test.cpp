@@ -80,6 +80,12 @@ TEST(CsvReader, RefusesWhatIsNoCsvWithItsRowAndColumn) {
 }
 
 TEST(CsvWriter, QuotesOnlyWhatNeedsItAndReadsBackTheSame) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Rows withMark = {{bom + "x", "y"}};
+  EXPECT_EQ(fieldsOf(readCsv(csvRecord(withMark[0]))), withMark)
+      << "a first field that starts with a byte order mark keeps it";
+  const Rows lone = {{""}};
+  EXPECT_EQ(fieldsOf(readCsv(csvRecord(lone[0]))), lone) << "a lone empty field is a record";
   const std::vector<std::string> fields = {"plain", "a,b",    "say \"hi\"", "one\r\ntwo",
                                            " lead", "trail ", "",           "\xc3\xa9"};
   const std::string line = csvRecord(fields);
@@ -139,6 +145,11 @@ TEST(ImportedRow, TakesTheStoredFormAndRefusesWithRowAndColumn) {
        true,
        {},
        "A VERY LONG AIRCRAFT"},
+      {"a cut ending in a blank loses it",
+       dataRow(8, "7", {"CESSNA 172 SKYHAWK  II"}),
+       true,
+       {},
+       "CESSNA 172 SKYHAWK"},
       {"record number 1",
        dataRow(9, "1", {"X"}),
        false,
