@@ -1,5 +1,6 @@
 // Files in memory for the fuzz targets: the data layer's own readers and writers run on bytes a
-// target chose, without a disk. Names are matched exactly; nothing ever fails.
+// target chose, without a disk. Names are matched exactly; nothing ever fails. MemoryDatabase
+// puts the data layer's state on them, with a headless console.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "data/data_state.h"
 #include "platform/file_system.h"
+#include "platform/headless.h"
 
 namespace acdir::fuzzing {
 
@@ -52,6 +55,20 @@ class MemoryFiles : public FileSystem {
     std::string& bytes_;
     std::size_t length_;
   };
+};
+
+// The data layer's state over files in memory; one for the whole fuzzing run (fill `files`
+// afresh for each input).
+struct MemoryDatabase {
+  HeadlessBackend backend;
+  MemoryFiles files;
+  Devices devices{backend, backend, backend, backend, backend, files, backend};
+  DataState p{devices};
+
+  static MemoryDatabase& instance() {
+    static MemoryDatabase database;
+    return database;
+  }
 };
 
 }  // namespace acdir::fuzzing

@@ -6,17 +6,14 @@
 #include "data/data_state.h"
 #include "data/database_image.h"
 #include "data/record_file.h"
-#include "platform/headless.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/memory_files.h"
 
 namespace acdir::fuzzing {
 
 void fuzzOne(const std::uint8_t* data, std::size_t size) {
-  static HeadlessBackend backend;
-  static MemoryFiles files;
-  static Devices devices{backend, backend, backend, backend, backend, files, backend};
-  static DataState p(devices);
+  MemoryFiles& files = MemoryDatabase::instance().files;
+  DataState& p = MemoryDatabase::instance().p;
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   const std::string_view index = bytesOf(data, size);
