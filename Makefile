@@ -10,7 +10,7 @@ DEMO ?= demo
 # The project's own builds treat every warning as an error.
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan build-release build-clang run demo test fuzz format clean
+.PHONY: all deps build build-asan build-release build-clang run demo test fuzz reliability-full format clean
 
 all: build
 
@@ -51,6 +51,12 @@ test: build build-asan build-release build-clang
 FUZZ_SECONDS ?= 60
 fuzz:
 	@sh tools/run-fuzzers.sh $(FUZZ_SECONDS)
+
+# The reliability suite's full runs (README, "Reliability suite"): every fault point and 400 crash
+# points of INSTALL in the normal build, and the 100,000-key monkey run under the sanitizers.
+reliability-full: build build-asan
+	@cd $(BUILD) && ACDIR_RELIABILITY_FULL=1 ctest --output-on-failure -j $(JOBS) -R 'FaultInjection|CrashAtEveryWrite'
+	@cd $(ASAN_BUILD) && ACDIR_MONKEY_KEYS=100000 ctest --output-on-failure -R 'Monkey\.'
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -34,18 +34,20 @@ std::string_view noticeText(Notice n) {
   return {};
 }
 
-bool screenShows(const ScreenImage& image, std::string_view text) {
-  std::string row(kColumns, ' ');
+std::string screenRows(const ScreenImage& image) {
+  std::string rows;
+  rows.reserve(kRows * (kColumns + 1));
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) row[c - 1] = static_cast<char>(image.at(r, c).ch);
-    if (row.find(text) != std::string::npos) return true;
+    for (int c = 1; c <= kColumns; ++c) rows += static_cast<char>(image.at(r, c).ch);
+    rows += '\n';
   }
-  return false;
+  return rows;
 }
 
 void NoticeWatch::present(const ScreenImage& image) {
+  const std::string rows = screenRows(image);
   for (int i = 0; i < kNoticeKinds; ++i) {
-    const bool now = screenShows(image, noticeText(static_cast<Notice>(i)));
+    const bool now = rowsShow(rows, noticeText(static_cast<Notice>(i)));
     if (now && !onScreen_[i]) ++shown_[i];
     onScreen_[i] = now;
   }
@@ -78,14 +80,14 @@ void Rig::answerNotices(bool installing) {
       [this,
        installing](std::optional<std::chrono::milliseconds> timeout) -> std::optional<std::string> {
     if (timeout) return std::nullopt;  // the questions wait without a timeout
-    const ScreenImage& screen = program.console.image();
+    const std::string screen = screenRows(program.console.image());
     if (retryAnswers < notices.shown(Notice::kDiskError) &&
-        screenShows(screen, noticeText(Notice::kDiskRetry))) {
+        rowsShow(screen, noticeText(Notice::kDiskRetry))) {
       ++retryAnswers;
       return "N";
     }
-    if (!installing && (screenShows(screen, noticeText(Notice::kInstallAsk)) ||
-                        screenShows(screen, noticeText(Notice::kOverwriteAsk)))) {
+    if (!installing && (rowsShow(screen, noticeText(Notice::kInstallAsk)) ||
+                        rowsShow(screen, noticeText(Notice::kOverwriteAsk)))) {
       return "N";
     }
     return std::nullopt;

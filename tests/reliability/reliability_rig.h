@@ -37,8 +37,15 @@ enum class Notice {
 inline constexpr int kNoticeKinds = 10;
 std::string_view noticeText(Notice n);
 
-// Whether the image shows `text` (code page 437) within one row.
-bool screenShows(const ScreenImage& image, std::string_view text);
+// The image's 25 rows as code page 437 text, each ended by a newline.
+std::string screenRows(const ScreenImage& image);
+// Whether the rows show `text` (code page 437, no newline) within one row.
+inline bool rowsShow(const std::string& rows, std::string_view text) {
+  return rows.find(text) != std::string::npos;
+}
+inline bool screenShows(const ScreenImage& image, std::string_view text) {
+  return rowsShow(screenRows(image), text);
+}
 
 class NoticeWatch : public Display {
  public:
