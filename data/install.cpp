@@ -142,27 +142,23 @@ void installDatabase(DataState& p) {
 
   if (console.fileExists(directory + "A.IDX") && !confirmOverwrite(p)) return;
 
-  openWindow(console, {.top = 10,
-                       .left = 10,
-                       .bottom = 14,
-                       .right = 70,
-                       .foreground = s.foreground,
-                       .background = s.background,
-                       .growth = Growth::kFromCentre,
-                       .shadow = Shadow::black(),
-                       .title = "Format New AIRPORT Disk/Directory"});
+  // The progress window: drawn with its title, then once more without it over a cleared screen.
+  WindowSpec progress{.top = 10,
+                      .left = 10,
+                      .bottom = 14,
+                      .right = 70,
+                      .foreground = s.foreground,
+                      .background = s.background,
+                      .growth = Growth::kFromCentre,
+                      .shadow = Shadow::black(),
+                      .title = "Format New AIRPORT Disk/Directory"};
+  openWindow(console, progress);
   centerText(console, 4, "CREATE AIRPORT INDEX FILES");
   s.aircraftDirectory = directory;
 
   console.clearScreen();
-  openWindow(console, {.top = 10,
-                       .left = 10,
-                       .bottom = 14,
-                       .right = 70,
-                       .foreground = s.foreground,
-                       .background = s.background,
-                       .growth = Growth::kFromCentre,
-                       .shadow = Shadow::black()});
+  progress.title = {};
+  openWindow(console, progress);
   centerText(console, 12, blanks(60));
   centerText(console, 14, blanks(60));
   console.setColors(31, s.background);
