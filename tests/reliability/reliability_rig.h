@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "shell/program_state.h"
+#include "tests/support/scenario.h"
 #include "tests/support/temp_dir.h"
 
 namespace acdir::testing {
@@ -94,9 +95,6 @@ class SteeredClock : public Clock {
   HeadlessBackend& backend_;
 };
 
-// How a run ended.
-enum class RunEnd { kReturned, kScriptExhausted, kProgramExit, kHandedOver };
-
 struct Rig {
   static constexpr const char* kDataDir = "NV/AIRCRAFT";
 
@@ -117,19 +115,10 @@ struct Rig {
 
   template <typename Body>
   RunEnd run(Body&& body) {
-    try {
-      body();
-      return RunEnd::kReturned;
-    } catch (const ScriptExhausted&) {
-      return RunEnd::kScriptExhausted;
-    } catch (const ProgramExit& e) {
-      exitStatus = e.status;
-      return RunEnd::kProgramExit;
-    } catch (const HandedOver&) {
-      return RunEnd::kHandedOver;
-    }
+    return runToItsEnd(std::forward<Body>(body), exitStatus, handedOverTo);
   }
   int exitStatus = -1;
+  std::string handedOverTo;
 
   // The keyboard answers N at each disk retry notice, once per disk message, and (unless
   // `installing`) at INSTALL's questions, so that a script goes on through any number of

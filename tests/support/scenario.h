@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/fault_file_system.h"
 #include "platform/headless.h"
@@ -20,6 +21,25 @@ namespace acdir::testing {
 
 // How a scenario's run ended.
 enum class RunEnd { kReturned, kScriptExhausted, kProgramExit, kHandedOver };
+
+// Runs `body` and tells how it ended; a ProgramExit (its status into `exitStatus`), HandedOver
+// (its path into `handedOverTo`) or ScriptExhausted ends the run like the real process would
+// end (or wait for a key forever).
+template <typename Body>
+RunEnd runToItsEnd(Body&& body, int& exitStatus, std::string& handedOverTo) {
+  try {
+    body();
+    return RunEnd::kReturned;
+  } catch (const ScriptExhausted&) {
+    return RunEnd::kScriptExhausted;
+  } catch (const ProgramExit& e) {
+    exitStatus = e.status;
+    return RunEnd::kProgramExit;
+  } catch (const HandedOver& h) {
+    handedOverTo = h.hostPath;
+    return RunEnd::kHandedOver;
+  }
+}
 
 // How a scenario is set up. The error trap is installed as at start-up unless `trap` is false
 // (for tests of what an operation raises when no trap is there).
@@ -48,18 +68,7 @@ struct Scenario {
   // run like the real process would end (or wait for a key forever).
   template <typename Body>
   RunEnd run(Body&& body) {
-    try {
-      body();
-      return RunEnd::kReturned;
-    } catch (const ScriptExhausted&) {
-      return RunEnd::kScriptExhausted;
-    } catch (const ProgramExit& e) {
-      exitStatus = e.status;
-      return RunEnd::kProgramExit;
-    } catch (const HandedOver& h) {
-      handedOverTo = h.hostPath;
-      return RunEnd::kHandedOver;
-    }
+    return runToItsEnd(std::forward<Body>(body), exitStatus, handedOverTo);
   }
   int exitStatus = -1;
   std::string handedOverTo;
