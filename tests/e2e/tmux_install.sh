@@ -8,17 +8,13 @@
 # failed check; exits 77 (skipped) without tmux.
 SESSION=install
 . "$(dirname "$0")/tmux_lib.sh"
-keys() { t send-keys -t "$SESSION" "$@"; }
 text() { t send-keys -t "$SESSION" -l "$1"; }
 
 APP="$WORK/app"
 DATA="$APP/NV/AIRCRAFT"
 mkdir -p "$DATA"
-t new-session -d -s "$SESSION" -x 80 -y 25 -c "$APP" "env -u TMUX PS1='$ ' sh"
-t set-option -t "$SESSION" status off >/dev/null
-sleep 0.3
-keys "clear; '$ACDIR'; echo EXIT=\$?" Enter
-wait_for 'Use ↑ ↓ to select'
+open_shell "$APP"
+start_acdir
 
 # hex FILE [SKIP COUNT]: the bytes as one line of hex digits.
 hex() { od -An -v -tx1 ${2:+-j "$2"} ${3:+-N "$3"} "$1" | tr -d ' \n'; }

@@ -13,6 +13,7 @@ cleanup() { t kill-server 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT INT TERM
 
 screen() { t capture-pane -p -t "$SESSION"; }
+keys() { t send-keys -t "$SESSION" "$@"; }
 fail() { echo "FAIL: $1"; echo "---- screen ----"; screen; echo "----------------"; exit 1; }
 # wait_for PATTERN [SECONDS]: until the screen matches the extended regular expression.
 wait_for() {
@@ -23,4 +24,16 @@ wait_for() {
     tries=$((tries - 1))
   done
   fail "timed out waiting for: $1"
+}
+
+# open_shell DIR: the session, 80 x 25 without a status line, running sh in DIR.
+open_shell() {
+  t new-session -d -s "$SESSION" -x 80 -y 25 -c "$1" "env -u TMUX PS1='$ ' sh"
+  t set-option -t "$SESSION" status off >/dev/null
+  sleep 0.3
+}
+# start_acdir: starts the program at the shell prompt and waits for the main menu's footer.
+start_acdir() {
+  t send-keys -t "$SESSION" "clear; '$ACDIR'; echo EXIT=\$?" Enter
+  wait_for 'Use ↑ ↓ to select'
 }

@@ -9,7 +9,6 @@
 SESSION=records
 . "$(dirname "$0")/tmux_lib.sh"
 SEED=$2
-keys() { t send-keys -t "$SESSION" "$@"; }
 text() { t send-keys -t "$SESSION" -l "$1"; }
 # hex FILE [SKIP COUNT]: the bytes as one line of hex digits.
 hex() { od -An -v -tx1 ${2:+-j "$2"} ${3:+-N "$3"} "$1" | tr -d ' \n'; }
@@ -37,11 +36,8 @@ mkdir -p "$DATA"
   printf '3,CESSNA 150,1%s\r\n4,CESSNA 172,1%s\r\n' ',,,,,,,,,,,,,,,,,,' ',,,,,,,,,,,,,,,,,,'
 } > "$WORK/list"
 "$SEED" "$APP" "$WORK/list" > /dev/null || fail "acdir-seed failed"
-t new-session -d -s "$SESSION" -x 80 -y 25 -c "$APP" "env -u TMUX PS1='$ ' sh"
-t set-option -t "$SESSION" status off >/dev/null
-sleep 0.3
-keys "clear; '$ACDIR'; echo EXIT=\$?" Enter
-wait_for 'Use ↑ ↓ to select'
+open_shell "$APP"
+start_acdir
 wait_for 'EXIT TO DOS'
 sleep 0.3
 keys 1

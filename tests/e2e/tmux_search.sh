@@ -10,18 +10,14 @@ SESSION=search
 . "$(dirname "$0")/tmux_lib.sh"
 SEED=$2
 LIST=$3
-keys() { t send-keys -t "$SESSION" "$@"; }
 text() { t send-keys -t "$SESSION" -l "$1"; }
 
 APP="$WORK/app"
 mkdir -p "$APP/NV/AIRCRAFT" "$APP/dosdevices"
 : > "$APP/dosdevices/lpt1"
 "$SEED" "$APP" "$LIST" > /dev/null || fail "acdir-seed failed"
-t new-session -d -s "$SESSION" -x 80 -y 25 -c "$APP" "env -u TMUX PS1='$ ' sh"
-t set-option -t "$SESSION" status off >/dev/null
-sleep 0.3
-keys "clear; '$ACDIR'; echo EXIT=\$?" Enter
-wait_for 'Use ↑ ↓ to select'
+open_shell "$APP"
+start_acdir
 wait_for 'EXIT TO DOS'
 
 # --- SEARCH RECORDS, SHEET PAPER, F1 ---

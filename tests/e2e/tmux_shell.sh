@@ -23,9 +23,7 @@ cols() { row "$1" | sed -E "s/^.{$(($2 - 1))}(.{0,$3}).*/\1/"; }
 
 APP="$WORK/app"
 mkdir -p "$APP"
-t new-session -d -s "$SESSION" -x 80 -y 25 -c "$APP" "env -u TMUX PS1='$ ' sh"
-t set-option -t "$SESSION" status off >/dev/null
-sleep 0.3
+open_shell "$APP"
 PROMPT='^\$ '
 
 # --- First start in an empty directory ---
@@ -79,8 +77,7 @@ wait_for '^EXIT=0$'
 
 # --- Second start in the user's colours (blue background), then EXIT TO DOS ---
 sed 's/,15,0,/,15,1,/' "$WORK/expected.ovl" > "$APP/NVPARM.OVL"
-t send-keys -t "$SESSION" "clear; '$ACDIR'; echo EXIT=\$?" Enter
-wait_for 'Use ↑ ↓ to select'
+start_acdir
 t send-keys -t "$SESSION" 6
 wait_for '^EXIT=0$'
 # The screen is blank above the shell's lines, and in the user's blue background.
