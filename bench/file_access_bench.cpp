@@ -36,13 +36,13 @@
 
 #include "data/letter_index.h"
 #include "data/letter_walk.h"
-#include "data/lookup.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
 #include "platform/directory_names.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
+#include "records/record_lookup.h"
 #include "records/record_screen.h"
 #include "records/record_selection.h"
 #include "shell/program_state.h"
@@ -214,7 +214,7 @@ std::size_t bareTwoPasses(const BarePaths& paths) {
 void scanThroughDataLayer(Program& p) {
   p.workingRecord.recordNumber = 0;
   p.lineEntry.typedText = kAbsentPrefix;
-  lookupSelection(p);
+  lookupSelection(p, p.records);
   if (p.workingRecord.recordNumber != 0) throw std::runtime_error("the scan found a match");
 }
 
@@ -225,7 +225,7 @@ void getOnTheRecordScreen(Program& p, HeadlessBackend& backend, const std::strin
   backend.pushKey(keys::kEnter);
   backend.pushDelay(std::chrono::milliseconds(50));
   backend.pushKey(keys::kEscape);
-  getRecord(p);
+  getRecord(p, p.records);
   if (p.workingRecord.recordNumber != kGetEntries + 1) throw std::runtime_error("GET chose none");
 }
 

@@ -1,6 +1,6 @@
-// The data layer's part of the program-wide state: the one working record of the run, and
-// whether the name lookup's match list holds the lower screen. It extends the toolkit's state;
-// the program's state extends it in turn, so the data operations take the program as this.
+// The data layer's part of the program-wide state: the one working record of the run. It
+// extends the toolkit's state; the program's state extends it in turn, so the data operations
+// take the program as this.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,6 @@ struct DataState : ToolkitState {
   explicit DataState(Devices& d) : ToolkitState(d) {}
 
   WorkingRecord workingRecord;
-  bool matchListShown = false;
 };
 
 }  // namespace acdir

@@ -1,12 +1,10 @@
-// Letter index files: the filing rule, header and entry access with the corrupt readings, and
-// the storing of a new record.
+// Letter index files: the filing rule, and header and entry access with the corrupt readings.
 #include "data/letter_index.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "data/record_file.h"
-#include "data/record_layout.h"
 
 namespace acdir {
 
@@ -87,69 +85,6 @@ bool LetterIndex::appendAt(int next, std::int16_t recordNumber) {
 
 void LetterIndex::close() {
   file_->close();
-}
-
-namespace {
-
-// Appends `number` to the letter file at `path` under the trap. `entry` is the record the
-// entry goes into, known before anything is written (0 until then).
-bool appendLetterEntry(DataState& p, const std::string& path, std::int16_t number, int& entry) {
-  return runTrapped(p, location::kAddLetterEntry,
-                    [&] {
-                      LetterIndex letters(p.devices.files, path);
-                      entry = letters.nextEntry();
-                      letters.appendAt(entry, number);
-                      letters.close();
-                    })
-      .completed;
-}
-
-// Takes back an entry appended into record `entry`: the header goes back to the entry before,
-// if it still counts this one. A disk fault here is not reported again.
-void takeBackLetterEntry(FileSystem& files, const std::string& path, int entry) {
-  try {
-    LetterIndex letters(files, path);
-    if (letters.storedLastEntry() == entry) letters.writeLastEntry(entry - 1);
-    letters.close();
-  } catch (const DosError&) {
-  }
-}
-
-}  // namespace
-
-bool storeNewRecord(DataState& p) {
-  WorkingRecord& w = p.workingRecord;
-  // A record that cannot be written must not be bound: the record file is tested first.
-  if (!existingDataFile(p, kAircraftFile)) return false;
-  // Taken now: a retry of the installation after a fault may change the data directory and
-  // the working record, and the undo belongs to this database and this number.
-  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
-  const std::optional<std::string> letterPath =
-      letterFileForName(p, fieldValue(w.values, field::kAircraftName));
-  const std::int16_t number = w.recordNumber;
-  if (!allocatePosition(p)) return false;
-  const std::int16_t position = w.position;
-  bool stored = writeRecord(p);
-  if (stored && letterPath) {
-    int entry = 0;
-    stored = appendLetterEntry(p, *letterPath, number, entry);
-    if (!stored && entry > 0) takeBackLetterEntry(p.devices.files, *letterPath, entry);
-  }
-  if (!stored) {
-    unbindQuietly(p, indexPath, number, position);
-    return false;
-  }
-  w.isNew = 0;
-  return true;
-}
-
-void addLetterEntry(DataState& p) {
-  WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> path =
-      letterFileForName(p, fieldValue(w.values, field::kAircraftName));
-  int entry = 0;
-  if (path && !appendLetterEntry(p, *path, w.recordNumber, entry)) return;
-  w.isNew = 0;
 }
 
 }  // namespace acdir

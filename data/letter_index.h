@@ -1,6 +1,6 @@
-// The letter index files A.IDX to Z.IDX: which file a name is filed in, an open letter file with
-// its header and entries, and the storing of a new record (record index, record file, letter
-// entry, in that order).
+// The letter index files A.IDX to Z.IDX: which file a name is filed in, and an open letter file
+// with its header and entries. Entries are added and removed by the record store
+// (data/record_store.h).
 //
 // A letter file is a run of 16-bit little-endian records: record 1, lastEntry, is the last
 // record that holds an entry (1 when there is none); records 2 to lastEntry hold record
@@ -83,19 +83,5 @@ class LetterIndex {
  private:
   std::unique_ptr<RecordFile> file_;
 };
-
-// Stores the working record as a new record under its recordNumber: allocatePosition,
-// writeRecord at the new position, addLetterEntry. Returns true, with isNew cleared, only when
-// all three were done. A store that fails at any step (a missing data file: the path notice,
-// tested before anything is written; a disk fault: the trap) binds nothing: a slot already
-// bound is freed again and a letter entry already counted is taken back, so isNew stays 1 and
-// saving again stores the record once.
-bool storeNewRecord(DataState& p);
-
-// Appends workingRecord.recordNumber to the letter file of the stored name (created when
-// missing; a missing or empty file counts as holding no entry) and clears isNew. A name with
-// no letter file is not filed; isNew is cleared all the same. A disk fault that abandons the
-// append leaves isNew at 1.
-void addLetterEntry(DataState& p);
 
 }  // namespace acdir

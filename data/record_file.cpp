@@ -125,47 +125,6 @@ bool writeRecord(DataState& p) {
       .completed;
 }
 
-bool allocatePosition(DataState& p) {
-  WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return false;
-  if (!isRecordNumber(w.recordNumber)) return false;
-  const std::string dataPath = dataFilePath(p, kAircraftFile);
-  recordio::Binding binding;
-  const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
-                          const int filePositions =
-                              recordio::wholeRecordsIn(p.devices.files, dataPath);
-                          recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber,
-                                                     filePositions, binding);
-                        }).completed;
-  if (!finished) {
-    // The slot may already name the new position (the fault came as the file was closed).
-    if (binding.position > 0) unbindQuietly(p, *indexPath, w.recordNumber, binding.position);
-    return false;
-  }
-  switch (binding.status) {
-    case recordio::Binding::Status::kFull:
-      showDataNotice(p, kFileFullNotice);
-      return false;
-    case recordio::Binding::Status::kDamaged:
-      showDataNotice(p, kIndexDamagedNotice);
-      return false;
-    case recordio::Binding::Status::kBound:
-      break;
-  }
-  w.position = binding.position;
-  return true;
-}
-
-void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber, int position) {
-  try {
-    recordio::unbindSlot(p.devices.files, indexPath, recordNumber, position);
-  } catch (const DosError&) {
-    // The fault that made the undo necessary has been reported already; a disk that refuses
-    // this write too leaves the slot bound, and a later store of the number binds it afresh.
-  }
-}
-
 void showDataNotice(DataState& p, std::string_view text) {
   Console& console = p.console;
   console.clearScreen();

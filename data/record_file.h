@@ -1,7 +1,8 @@
 // The record file AIRCRAFT.DAT and the record index RECORD.IDX: the file names in the aircraft
-// data directory, the three operations that move the working record between disk and memory
-// (readRecord, writeRecord, allocatePosition), and the notices for a missing data file and for
-// an add that cannot be done.
+// data directory, the two operations that move the working record between disk and memory
+// (readRecord, writeRecord), and the notices for a missing data file and for an add that cannot
+// be done. The record store (data/record_store.h) binds positions and makes every change of the
+// record screens from these.
 //
 // Every operation tests that its file exists first (opening a missing file would create it),
 // opens it (to read only where it only reads, so that a read-only database can be browsed),
@@ -71,19 +72,6 @@ bool readRecord(DataState& p);
 // notice and writes nothing; a position below 1 writes nothing; a disk fault goes to the trap
 // (the record may then be written in part).
 bool writeRecord(DataState& p);
-
-// Hands out lastPosition + 1 (or the first position past the end of AIRCRAFT.DAT, when
-// lastPosition is below its whole records): writes it into record 1, then into the slot of
-// recordNumber, and sets workingRecord.position. Returns false, with nothing bound, when
-// RECORD.IDX is missing (path notice), when lastPosition cannot grow (full or damaged notice),
-// when recordNumber is no record number, or when a disk fault abandoned the operation (a slot
-// already written is freed again; record 1 may keep the new value, which only skips a
-// position).
-bool allocatePosition(DataState& p);
-
-// Frees the slot of `recordNumber` in the record index at `indexPath` if it still names
-// `position`, undoing a binding whose store failed. A disk fault here is not reported again.
-void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber, int position);
 
 // The notice for a missing data file: text window cleared, a 50 Hz tone of 2 ticks,
 // "Your AIRCRAFT directory PATH is incorrect." centred on row 12, one second.

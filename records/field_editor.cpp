@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/key_codes.h"
+#include "records/record_work_state.h"
 #include "screen/toolkit_state.h"
 
 namespace acdir {
@@ -17,10 +18,18 @@ constexpr int kUnderlineFirst = 6;
 constexpr int kUnderlineLast = 7;
 constexpr int kLeftCursorLine = 13;
 
+// Writes the indicator text for `state` (0, 32, 64 or 96) at row 25, column 73 in the editing
+// colours, so that the blocks take the normal background and the letters stand out.
+void lockIndicator(ToolkitState& t, const LockIndicator& locks, int state) {
+  const std::size_t index = static_cast<std::size_t>(std::clamp(state / 32, 0, 3));
+  t.console.writeAt(locks.texts[index], kIndicatorRow, kIndicatorColumn,
+                    attributeOf(t.parameters.background, t.parameters.foreground));
+}
+
 class FieldEditor {
  public:
-  FieldEditor(ToolkitState& t, std::string_view defaultText, int width)
-      : t_(t), console_(t.console), width_(std::max(width, 1)) {
+  FieldEditor(ToolkitState& t, LockIndicator& locks, std::string_view defaultText, int width)
+      : t_(t), locks_(locks), console_(t.console), width_(std::max(width, 1)) {
     console_.pollKey();  // one key typed ahead is dropped
     row_ = console_.cursorRow();
     column_ = console_.cursorColumn();
@@ -65,9 +74,9 @@ class FieldEditor {
 
   void showLockChange() {
     const int state = lockStateNumber(console_.lockState());
-    if (state == t_.lockMemory) return;
-    lockIndicator(t_, state);
-    t_.lockMemory = state;
+    if (state == locks_.shown) return;
+    lockIndicator(t_, locks_, state);
+    locks_.shown = state;
     console_.sound(kLockToneBase + state, kLockToneTicks);
     placeCursor();
   }
@@ -203,6 +212,7 @@ class FieldEditor {
   }
 
   ToolkitState& t_;
+  LockIndicator& locks_;
   Console& console_;
   const int width_;
   int row_ = 1;
@@ -219,14 +229,9 @@ int lockStateNumber(const LockState& locks) {
   return (locks.numLock ? 32 : 0) + (locks.capsLock ? 64 : 0);
 }
 
-void lockIndicator(ToolkitState& t, int state) {
-  const std::size_t index = static_cast<std::size_t>(std::clamp(state / 32, 0, 3));
-  t.console.writeAt(t.lockTexts[index], kIndicatorRow, kIndicatorColumn,
-                    attributeOf(t.parameters.background, t.parameters.foreground));
-}
-
-FieldEdit editField(ToolkitState& t, std::string_view defaultText, int width) {
-  return FieldEditor(t, defaultText, width).run();
+FieldEdit editField(ToolkitState& t, LockIndicator& locks, std::string_view defaultText,
+                    int width) {
+  return FieldEditor(t, locks, defaultText, width).run();
 }
 
 }  // namespace acdir

@@ -34,7 +34,7 @@
 //
 // The lock indicator: while a field waits for a key, a change of Caps Lock or Num Lock is shown
 // at row 25, column 73 with a tone of 400 + state Hz (0.3 ticks), and the state is kept in
-// ToolkitState::lockMemory, which the editor loop resets to 0 before its first field. The wait
+// LockIndicator::shown, which the editor loop resets to 0 before its first field. The wait
 // blocks in the operating system and wakes every kLockPollInterval to look at the lock state. A
 // key that arrives during a wait in which the lock state also changed is handled, not dropped:
 // the change is shown right after it.
@@ -48,6 +48,7 @@
 
 namespace acdir {
 
+struct LockIndicator;
 struct ToolkitState;
 
 // What editField returns.
@@ -58,17 +59,14 @@ struct FieldEdit {
 };
 
 // Edits the field whose first cell the cursor stands on. `defaultText` is the w cells shown in
-// the field and the one cell after it; `width` is w.
-FieldEdit editField(ToolkitState& t, std::string_view defaultText, int width);
+// the field and the one cell after it; `width` is w. `locks` is the lock indicator's texts and
+// the state it last showed.
+FieldEdit editField(ToolkitState& t, LockIndicator& locks, std::string_view defaultText, int width);
 
 // How long one key wait of the field editor lasts before it looks at the lock state again.
 inline constexpr std::chrono::milliseconds kLockPollInterval{100};
 
 // The lock state as the field editor keeps it: 32 for Num Lock plus 64 for Caps Lock.
 int lockStateNumber(const LockState& locks);
-
-// Writes the indicator text for `state` (0, 32, 64 or 96) at row 25, column 73 in the editing
-// colours, so that the blocks take the normal background and the letters stand out.
-void lockIndicator(ToolkitState& t, int state);
 
 }  // namespace acdir

@@ -1,49 +1,21 @@
-// DELETE: the question, the freed slot and the letter entry's removal.
+// DELETE: the choice, the question, and the deletion through the record store.
 #include "records/record_delete.h"
 
-#include <memory>
-#include <string>
-
 #include "data/data_state.h"
-#include "data/record_file.h"
 #include "data/record_layout.h"
+#include "data/record_store.h"
 #include "platform/key_codes.h"
-#include "records/letter_entries.h"
 #include "records/record_screen.h"
 #include "records/record_selection.h"
 #include "screen/console.h"
 #include "screen/line_entry.h"
 
 namespace acdir {
-namespace {
-
-// Writes 0 into the slot of recordNumber in RECORD.IDX. False when the file is missing (after
-// the path notice) or a disk fault abandoned the write.
-bool freeRecordSlot(DataState& p) {
-  const WorkingRecord& w = p.workingRecord;
-  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
-  if (!p.console.fileExists(indexPath)) {
-    showPathError(p);
-    return false;
-  }
-  if (!isRecordNumber(w.recordNumber)) return false;
-  return runTrapped(p, location::kFreeRecordSlot,
-                    [&] {
-                      std::unique_ptr<RecordFile> index =
-                          p.devices.files.openRecords(indexPath, kIndexRecordLength);
-                      writeIndexValue(*index, w.recordNumber, 0);
-                      index->close();
-                    })
-      .completed;
-}
-
-}  // namespace
-
-void deleteRecord(DataState& p) {
+void deleteRecord(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   showModeCaption(p, kCaptionDelete);
-  selectRecord(p);
+  selectRecord(p, r);
   if (p.lineEntry.typedText.empty()) {
     drawCommandBox(p);
     return;
@@ -59,7 +31,7 @@ void deleteRecord(DataState& p) {
     const int code = p.lineEntry.lastKeyCode;
     if (code == 'N' || code == 'n' || code == keycode::kEscape) break;
     if (code == 'Y' || code == 'y') {
-      if (freeRecordSlot(p)) removeLetterEntry(p);
+      deleteStoredRecord(p);
       break;
     }
     console.beep();
@@ -67,11 +39,6 @@ void deleteRecord(DataState& p) {
   clearRecordDisplay(p);
   clearCommandBox(p);
   drawCommandBox(p);
-}
-
-void removeLetterEntry(DataState& p) {
-  const WorkingRecord& w = p.workingRecord;
-  unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
 }
 
 }  // namespace acdir

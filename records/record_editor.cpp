@@ -10,6 +10,7 @@
 #include "records/field_editor.h"
 #include "records/record_save.h"
 #include "records/record_screen.h"
+#include "records/record_work_state.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/number_format.h"
@@ -44,12 +45,12 @@ void showKeyHelp(DataState& p) {
 
 // One walk over the fields from field 1. Returns false when a field was left with Escape, true
 // after field 20.
-bool walkFields(DataState& p) {
+bool walkFields(DataState& p, LockIndicator& locks) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   clearCommandBox(p);
   showEditingHelp(p);
-  p.lockMemory = 0;  // the first poll shows the lock indicator whenever a lock is on
+  locks.shown = 0;  // the first poll shows the lock indicator whenever a lock is on
   showKeyHelp(p);
   int current = kFirstField;
   while (true) {
@@ -58,7 +59,7 @@ bool walkFields(DataState& p) {
     console.locate(f.row, f.column);
     value = cellsAt(console, f.row, f.column, f.width + 1);
     console.locate(f.row, f.column);
-    const FieldEdit edit = editField(p, value, f.width);
+    const FieldEdit edit = editField(p, locks, value, f.width);
     if (edit.exitedByKey) {
       switch (edit.exitKey) {
         case keycode::kUp:
@@ -87,14 +88,14 @@ bool walkFields(DataState& p) {
 
 }  // namespace
 
-void editRecord(DataState& p) {
+void editRecord(DataState& p, LockIndicator& locks) {
   WorkingRecord& w = p.workingRecord;
   const std::string filedName = fieldValue(w.values, field::kAircraftName);
   showEditingHelp(p);
   for (const RecordField& f : recordFields) {
     if (fieldValue(w.values, f.number) == kEmptyMark) writeFieldCells(p, f, "");
   }
-  editorLoop(p, filedName);
+  editorLoop(p, locks, filedName);
 }
 
 void showEditingHelp(DataState& p) {
@@ -105,8 +106,8 @@ void showEditingHelp(DataState& p) {
   printAt(console, kCommandBoxTop, 5, " EDITING  KEY COMMANDS ");
 }
 
-void editorLoop(DataState& p, const std::string& filedName) {
-  while (walkFields(p)) {
+void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName) {
+  while (walkFields(p, locks)) {
     if (saveMenu(p, filedName) != SaveChoice::kContinueEditing) return;
     showEditingHelp(p);
   }

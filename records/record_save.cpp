@@ -1,43 +1,17 @@
-// The save menu and the storing of the working record, new or in place, with the letter entry
-// moved for a record whose name now files it under another character.
+// The save menu and the storing of the working record through the record store.
 #include "records/record_save.h"
 
-#include <optional>
 #include <string>
 
 #include "data/data_state.h"
-#include "data/letter_index.h"
-#include "data/record_file.h"
-#include "data/record_layout.h"
+#include "data/record_store.h"
 #include "platform/key_codes.h"
-#include "records/letter_entries.h"
 #include "records/record_editor.h"
 #include "records/record_screen.h"
 #include "screen/console.h"
+#include "screen/drawing.h"
 
 namespace acdir {
-namespace {
-
-// After an existing record was rewritten: when its name now belongs in another letter file, the
-// number leaves the file it was filed in and joins the new one (unless it is already there).
-void moveLetterEntry(DataState& p, const std::string& filedName) {
-  WorkingRecord& w = p.workingRecord;
-  const std::string& name = fieldValue(w.values, field::kAircraftName);
-  const std::optional<std::string> from = letterFileForName(p, filedName);
-  const std::optional<std::string> to = letterFileForName(p, name);
-  if (from == to) return;
-  if (!unfileRecordNumber(p, filedName, w.recordNumber, to)) return;
-  if (!to) return;
-  bool filed = false;
-  if (!runTrapped(p, location::kRemoveLetterEntry,
-                  [&] { filed = letterFileHolds(p, *to, w.recordNumber); })) {
-    return;
-  }
-  if (!filed) addLetterEntry(p);
-}
-
-}  // namespace
-
 SaveChoice saveMenu(DataState& p, const std::string& filedName) {
   Console& console = p.console;
   readFieldsFromScreen(p);
@@ -63,14 +37,7 @@ SaveChoice saveMenu(DataState& p, const std::string& filedName) {
 }
 
 void saveRecord(DataState& p, const std::string& filedName) {
-  WorkingRecord& w = p.workingRecord;
-  bool stored = false;
-  if (w.isNew == 1) {
-    stored = storeNewRecord(p);
-  } else {
-    stored = writeRecord(p);
-    if (stored) moveLetterEntry(p, filedName);
-  }
+  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p, filedName);
   if (stored) clearRecordDisplay(p);
 }
 

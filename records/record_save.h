@@ -2,11 +2,10 @@
 //
 // A new record (isNew 1) is stored with storeNewRecord: RECORD.IDX (next position, then the
 // number's slot), AIRCRAFT.DAT, then the letter file of its name. An existing record is
-// rewritten in place in AIRCRAFT.DAT; when its name now begins with a character that files it
-// elsewhere, its letter entry then moves: the number is removed from the letter file it was
-// filed in (as DELETE removes it) and appended to the new one, so the record can still be found
-// by name. Every file is closed before the record display is cleared, and a store that failed
-// leaves the display as it is, so the screen never shows a record as saved that is not.
+// rewritten in place with rewriteRecord, which moves its letter entry when its name now begins
+// with a character that files it elsewhere (data/record_store.h). Every file is closed before
+// the record display is cleared, and a store that failed leaves the display as it is, so the
+// screen never shows a record as saved that is not.
 #pragma once
 
 #include <string>

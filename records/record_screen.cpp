@@ -26,15 +26,6 @@ void normalColours(DataState& p) {
 
 }  // namespace
 
-void printAt(Console& console, int row, int column, std::string_view text) {
-  console.locate(row, column);
-  console.print(text);
-}
-
-std::string repeated(int count, char c) {
-  return std::string(static_cast<std::size_t>(count), c);
-}
-
 void drawRecordScreen(DataState& p) {
   Console& console = p.console;
   normalColours(p);

@@ -7,12 +7,10 @@
 // field: the editor blanks its cells when it starts.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace acdir {
 
-class Console;
 struct DataState;
 struct RecordField;
 
@@ -49,10 +47,5 @@ void clearRecordDisplay(DataState& p);
 // colours. Every byte is shown as its glyph, so a damaged value cannot move the cursor or
 // spill into another field.
 void writeFieldCells(DataState& p, const RecordField& field, std::string_view text);
-
-// Prints `text` at (row, column) in the current colours.
-void printAt(Console& console, int row, int column, std::string_view text);
-// `count` copies of `c`.
-std::string repeated(int count, char c);
 
 }  // namespace acdir

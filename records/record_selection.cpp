@@ -5,10 +5,11 @@
 #include <string>
 
 #include "data/data_state.h"
-#include "data/lookup.h"
 #include "data/record_layout.h"
 #include "records/record_editor.h"
+#include "records/record_lookup.h"
 #include "records/record_screen.h"
+#include "records/record_work_state.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/line_entry.h"
@@ -31,12 +32,12 @@ void blankRow(DataState& p, int row) {
 
 }  // namespace
 
-void getRecord(DataState& p) {
-  selectRecord(p);
-  if (!p.lineEntry.typedText.empty()) showRecord(p);
+void getRecord(DataState& p, RecordWorkState& r) {
+  selectRecord(p, r);
+  if (!p.lineEntry.typedText.empty()) showRecord(p, r.locks);
 }
 
-void selectRecord(DataState& p) {
+void selectRecord(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   clearCommandBox(p);
@@ -49,12 +50,12 @@ void selectRecord(DataState& p) {
     console.locate(promptRow, kEntryColumn);
     readLine(p);
     if (p.lineEntry.typedText.empty()) {
-      restoreLowerArea(p);
+      restoreLowerArea(p, r);
       return;
     }
-    if (p.matchListShown) printAt(console, promptRow, kPromptColumn, repeated(64, ' '));
-    lookupSelection(p);
-    if (p.matchListShown) promptRow = kListPromptRow;
+    if (r.matchListShown) printAt(console, promptRow, kPromptColumn, repeated(64, ' '));
+    lookupSelection(p, r);
+    if (r.matchListShown) promptRow = kListPromptRow;
     if (w.recordNumber == 0) continue;
     if (w.slotEmpty || w.lookupFailed) {
       printAt(console, kCommandBoxBottom, kNoSuchColumn, kNoSuchRecordText);
@@ -62,17 +63,17 @@ void selectRecord(DataState& p) {
       printAt(console, kCommandBoxBottom, kNoSuchColumn, repeated(25, '\xCD'));
       continue;
     }
-    restoreLowerArea(p);
+    restoreLowerArea(p, r);
     return;
   }
 }
 
-void restoreLowerArea(DataState& p) {
-  if (!p.matchListShown) return;
+void restoreLowerArea(DataState& p, RecordWorkState& r) {
+  if (!r.matchListShown) return;
   Console& console = p.console;
   console.setColors(p.parameters.foreground, p.parameters.background);
   for (int row = 17; row <= 22; ++row) blankRow(p, row);
-  p.matchListShown = false;
+  r.matchListShown = false;
   printAt(console, 24, 15, repeated(64, ' '));
   std::string frameLine = repeated(79, '\xCD');  // the upper frame's bottom line
   frameLine.front() = '\xC8';
@@ -82,7 +83,7 @@ void restoreLowerArea(DataState& p) {
   blankRow(p, 24);
 }
 
-void showRecord(DataState& p) {
+void showRecord(DataState& p, LockIndicator& locks) {
   WorkingRecord& w = p.workingRecord;
   w.isNew = 0;
   showRecordNumber(p);
@@ -95,7 +96,7 @@ void showRecord(DataState& p) {
       writeFieldCells(p, f, value);
     }
   }
-  editRecord(p);
+  editRecord(p, locks);
 }
 
 }  // namespace acdir

@@ -12,18 +12,20 @@
 namespace acdir {
 
 struct DataState;
+struct LockIndicator;
+struct RecordWorkState;
 
 inline constexpr const char* kNoSuchRecordText = " No such AIRCRAFT number ";
 
 // GET: selectRecord, then showRecord when a record was loaded.
-void getRecord(DataState& p);
+void getRecord(DataState& p, RecordWorkState& r);
 // Asks until a record is loaded or the entry is empty; the lower area is restored on return.
-void selectRecord(DataState& p);
+void selectRecord(DataState& p, RecordWorkState& r);
 // Removes the match list: blanks rows 17 to 22 and 24, redraws the upper frame's bottom line and
 // the command box frame. Does nothing while matchListShown is clear.
-void restoreLowerArea(DataState& p);
+void restoreLowerArea(DataState& p, RecordWorkState& r);
 // Shows the working record as an existing record (dots for fields that begin with the empty
 // mark, which become exactly the mark) and runs the editor.
-void showRecord(DataState& p);
+void showRecord(DataState& p, LockIndicator& locks);
 
 }  // namespace acdir

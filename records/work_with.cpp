@@ -11,6 +11,7 @@
 #include "records/record_editor.h"
 #include "records/record_screen.h"
 #include "records/record_selection.h"
+#include "records/record_work_state.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/line_entry.h"
@@ -32,7 +33,7 @@ void drawMarker(DataState& p) {
 // Where the command loop goes after a key.
 enum class Next { kStartOver, kNextKey, kLeave };
 
-Next actOnKey(DataState& p) {
+Next actOnKey(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   const LineEntryResults& key = p.lineEntry;
   if (key.lastKeyCode == keycode::kEscape) {
@@ -50,17 +51,17 @@ Next actOnKey(DataState& p) {
     case keycode::kF1:
       showModeCaption(p, kCaptionGet);
       clearCommandBox(p);
-      getRecord(p);
+      getRecord(p, r);
       drawCommandBox(p);
       return Next::kStartOver;
     case keycode::kF2:
       showModeCaption(p, kCaptionAdd);
       clearCommandBox(p);
-      addRecord(p);
+      addRecord(p, r);
       drawCommandBox(p);
       return Next::kStartOver;
     case keycode::kF3:
-      deleteRecord(p);
+      deleteRecord(p, r);
       return Next::kStartOver;
     default:
       console.sound(100, 1);
@@ -70,7 +71,7 @@ Next actOnKey(DataState& p) {
 
 }  // namespace
 
-void workWithRecords(DataState& p) {
+void workWithRecords(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   p.workingRecord.recordNumber = 0;
   drawRecordScreen(p);
@@ -82,7 +83,7 @@ void workWithRecords(DataState& p) {
     while (next == Next::kNextKey) {
       waitForKey(p);
       coverHelpHint(p);
-      next = actOnKey(p);
+      next = actOnKey(p, r);
     }
     if (next == Next::kLeave) return;
   }
@@ -116,7 +117,7 @@ void readNewRecordNumber(DataState& p) {
   w.recordNumber = entry.typedNumber;
 }
 
-void addRecord(DataState& p) {
+void addRecord(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   clearCommandBox(p);
@@ -132,8 +133,8 @@ void addRecord(DataState& p) {
   // free number found by an earlier command is never taken for this one.
   w.slotEmpty = false;
   if (readRecord(p)) {
-    restoreLowerArea(p);
-    showRecord(p);
+    restoreLowerArea(p, r);
+    showRecord(p, r.locks);
     return;
   }
   // Neither loaded nor free: the slot could not be read, and the values are another record's.
@@ -143,7 +144,7 @@ void addRecord(DataState& p) {
     fieldValue(w.values, number).assign(1, kEmptyMark.front());
   }
   w.isNew = 1;
-  editRecord(p);
+  editRecord(p, r.locks);
   clearRecordDisplay(p);
   clearCommandBox(p);
 }

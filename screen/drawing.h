@@ -18,6 +18,10 @@ void centerTextClipped(Console& console, int row, std::string_view text);
 void drawFrame(Console& console, int top, int left, int bottom, int right);
 // `n` blanks, for clearing a run of cells with ordinary output.
 std::string blanks(int n);
+// `count` copies of `c` (none for a count below 1).
+std::string repeated(int count, char c);
+// Prints `text` at (row, column) in the current colours.
+void printAt(Console& console, int row, int column, std::string_view text);
 // Waits for one key and discards it.
 void waitAnyKey(Console& console);
 

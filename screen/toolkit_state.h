@@ -1,6 +1,6 @@
 // The text-screen toolkit's part of the program-wide state: the console and printer, the
 // parameter file's values, the line-entry results, the menu chooser's list and answer, the date
-// tables, the lock-indicator texts and the error trap. One instance lives for the whole run,
+// tables and the error trap. One instance lives for the whole run,
 // created at start-up; the data layer's state extends it, and the program's state extends that
 // (shell/program_state.h), so a screen is handed the program and takes the part it needs.
 #pragma once
@@ -64,8 +64,6 @@ struct ToolkitState {
   LineEntryResults lineEntry;
   MenuChooserState menu;
   DateTables dates;
-  std::array<std::string, 4> lockTexts;  // indexed by Num Lock (1) + Caps Lock (2)
-  int lockMemory = 0;  // the lock state the field editor last showed: 0, 32, 64 or 96
   ErrorState error;
   ErrorTrap errorTrap;  // installed first thing by startProgram
 };

@@ -24,11 +24,6 @@ double roundHalfEven(double x) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
-void printAt(Console& console, int row, int column, std::string_view text) {
-  console.locate(row, column);
-  console.print(text);
-}
-
 }  // namespace
 
 std::optional<int> sharePercent(int matched, int searched) {

@@ -24,11 +24,6 @@ constexpr std::string_view kChooseKey = " CHOOSE KEY BELOW ";
 constexpr int kListAttributeForeground = 7;
 constexpr int kFieldsEmptiedBeforeKeyWait = 16;
 
-void printAt(Console& console, int row, int column, std::string_view text) {
-  console.locate(row, column);
-  console.print(text);
-}
-
 // The printer texts from printerOn; `afterAction` gives the 22-character prompts.
 void setPrinterTexts(SearchState& search, bool afterAction) {
   const bool on = search.printerOn != 0;

@@ -1,8 +1,8 @@
 // The error trap and its two screens.
 #include "shell/error_trap.h"
 
-#include "data/install.h"
 #include "screen/drawing.h"
+#include "shell/install.h"
 #include "shell/printer_wait.h"
 #include "shell/start_program.h"
 

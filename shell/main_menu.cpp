@@ -1,7 +1,6 @@
 // The banner and the main menu loop with its dispatch.
 #include "shell/main_menu.h"
 
-#include "data/install.h"
 #include "records/work_with.h"
 #include "screen/bwindow.h"
 #include "screen/date_heading.h"
@@ -9,6 +8,7 @@
 #include "screen/menu_chooser.h"
 #include "search/report_choice.h"
 #include "shell/information.h"
+#include "shell/install.h"
 #include "shell/program_state.h"
 
 namespace acdir {
@@ -101,7 +101,7 @@ void mainMenu(Program& p) {
     if (!runTrapped(p, location::kMainMenu, [&] { choice = chooseMainMenuItem(p); })) continue;
     switch (static_cast<MainMenuChoice>(choice)) {
       case MainMenuChoice::kEditRecords:
-        runTrapped(p, location::kMainMenuEditRecords, [&] { workWithRecords(p); });
+        runTrapped(p, location::kMainMenuEditRecords, [&] { workWithRecords(p, p.records); });
         break;
       case MainMenuChoice::kSearchRecords:
         runTrapped(p, location::kMainMenuSearchRecords, [&] { chooseReport(p); });

@@ -1,13 +1,17 @@
 // The program-wide state: one instance of each shared item, created at start-up and living until
 // the end of the run. Each layer declares its own part (screen/toolkit_state.h,
 // data/data_state.h, search/search_state.h) and the parts extend one another, so a Program is
-// handed to every screen, which takes it as the narrowest part it needs. The shell's own part is
-// the error trap's not-ready notice for a printer that refuses output (shell/printer_wait.h).
+// handed to every screen, which takes it as the narrowest part it needs. The record screens'
+// part (records/record_work_state.h) is a member instead, as the record screens and the searches
+// are siblings above the data layer; the record screens take it beside the data part. The
+// shell's own part is the error trap's not-ready notice for a printer that refuses output
+// (shell/printer_wait.h).
 #pragma once
 
 #include <array>
 
 #include "platform/display.h"
+#include "records/record_work_state.h"
 #include "search/search_state.h"
 
 namespace acdir {
@@ -21,6 +25,7 @@ struct PrinterNotice {
 struct Program : ReportState {
   explicit Program(Devices& d) : ReportState(d) {}
 
+  RecordWorkState records;  // the record screens' own part, beside the data part they share
   PrinterNotice printerNotice;
 };
 

@@ -14,10 +14,10 @@ constexpr char kBlock = '\xDB';  // 219, the full block
 
 void buildLockTexts(Program& p) {
   const std::string block(1, kBlock);
-  p.lockTexts[0] = std::string(7, kBlock);
-  p.lockTexts[1] = std::string(4, kBlock) + "NUM";
-  p.lockTexts[2] = "CAP" + std::string(4, kBlock);
-  p.lockTexts[3] = "CAP" + block + "NUM";
+  p.records.locks.texts[0] = std::string(7, kBlock);
+  p.records.locks.texts[1] = std::string(4, kBlock) + "NUM";
+  p.records.locks.texts[2] = "CAP" + std::string(4, kBlock);
+  p.records.locks.texts[3] = "CAP" + block + "NUM";
 }
 
 int lockTextIndex(const LockState& locks) {

@@ -17,12 +17,12 @@
 #include <optional>
 #include <string>
 
-#include "data/install.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
+#include "shell/install.h"
 #include "shell/parameters.h"
 #include "shell/program_state.h"
 #include "tools/csv_commands.h"

@@ -7,8 +7,8 @@
 
 #include "data/database_image.h"
 #include "data/record_file.h"
+#include "data/record_store.h"
 #include "platform/error_code.h"
-#include "records/record_save.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
 #include "tools/tool_database.h"
@@ -60,7 +60,13 @@ bool storeRow(ToolDatabase& database, const ImportedRow& row, bool replace, bool
   const std::string filedName = inUse ? fieldValue(w.values, field::kAircraftName) : "";
   w.values = row.values;
   w.isNew = inUse ? 0 : 1;
-  saveRecord(p, filedName);
+  // The outcome is read from the fault and from isNew below, as the record screen's save sets
+  // them; the record display the screen would clear is no part of a tool.
+  if (w.isNew == 1) {
+    storeNewRecord(p);
+  } else {
+    rewriteRecord(p, filedName);
+  }
   if (std::optional<DosError> fault = database.takeFault()) {
     why = fault->what();
     return false;

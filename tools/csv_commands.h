@@ -8,11 +8,11 @@
 // left out, 2 could not run.
 //
 // acdir-import reads the whole of FILE first (a file that is no valid CSV, or whose first row is
-// not the header, stores nothing), then stores its rows in order through the record screen's own
-// save (records/record_save.h): a free number as ADD stores it (record index, record file,
-// letter file), a number in use only with --replace, rewritten in place with its letter entry
-// moved when its name's first character changed. Every row it skips is reported with the
-// reason, one line each, on standard output, followed by a summary. A store that fails (a disk
+// not the header, stores nothing), then stores its rows in order through the record store the
+// record screen saves with (data/record_store.h): a free number as ADD stores it (record index,
+// record file, letter file), a number in use only with --replace, rewritten in place with its
+// letter entry moved when its name's first character changed. Every row it skips is reported with
+// the reason, one line each, on standard output, followed by a summary. A store that fails (a disk
 // fault, a full record index) ends the import there. Exit status: 0 every row stored, 1 some
 // skipped, 2 could not run or stopped.
 #pragma once

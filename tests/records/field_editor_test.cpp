@@ -61,7 +61,7 @@ struct Field {
     std::string shown;
     for (int i = 0; i <= width; ++i) shown += static_cast<char>(c.charAt(kRow, kColumn + i));
     c.locate(kRow, kColumn);
-    return s.run([&] { result = editField(s.p(), shown, width); });
+    return s.run([&] { result = editField(s.p(), s.p().records.locks, shown, width); });
   }
 
   std::string cells() const { return s.text(kRow, kColumn, width); }
@@ -383,7 +383,7 @@ TEST(FieldEditor, LockIndicatorTextsAndTones) {
     ASSERT_EQ(f.s.backend.sounds().size(), 1u);
     EXPECT_EQ(f.s.backend.sounds()[0].hertz, c.hertz);
     EXPECT_EQ(f.s.backend.sounds()[0].ticks, 0.3);
-    EXPECT_EQ(f.s.p().lockMemory, lockStateNumber({c.caps, c.num}));
+    EXPECT_EQ(f.s.p().records.locks.shown, lockStateNumber({c.caps, c.num}));
     EXPECT_EQ(f.cells(), padded("CESSNA", 20));
   }
 
@@ -394,7 +394,7 @@ TEST(FieldEditor, LockIndicatorTextsAndTones) {
 
   // The state 0 against a memory of 96: seven blocks, 400 Hz.
   Field off("CESSNA", 20);
-  off.s.p().lockMemory = 96;
+  off.s.p().records.locks.shown = 96;
   ASSERT_EQ(off.edit({keys::kEnter}), RunEnd::kReturned);
   EXPECT_EQ(off.s.text(25, 73, 7), std::string(7, '\xDB'));
   ASSERT_EQ(off.s.backend.sounds().size(), 1u);
@@ -434,7 +434,7 @@ TEST(FieldEditor, CapsLockSwitchedWhileEditingIsSeenWithinAPollInterval) {
   }
   EXPECT_TRUE(capShown);
   EXPECT_EQ(f.s.text(25, 73, 7), std::string(7, '\xDB'));
-  EXPECT_EQ(f.s.p().lockMemory, 0);
+  EXPECT_EQ(f.s.p().records.locks.shown, 0);
   EXPECT_EQ(f.cells(), padded("XY", 20));  // the keys around the changes all count
 }
 
@@ -446,7 +446,7 @@ TEST(FieldEditor, AKeyArrivingWithALockChangeIsKept) {
   ASSERT_EQ(f.run(), RunEnd::kReturned);
   EXPECT_EQ(f.cells(), padded("X", 20));
   EXPECT_EQ(f.s.text(25, 73, 7), std::string(4, '\xDB') + "NUM");
-  EXPECT_EQ(f.s.p().lockMemory, 32);
+  EXPECT_EQ(f.s.p().records.locks.shown, 32);
 }
 
 TEST(FieldEditor, LockMemoryLastsBetweenFields) {
@@ -455,7 +455,7 @@ TEST(FieldEditor, LockMemoryLastsBetweenFields) {
   ASSERT_EQ(f.edit({keys::kEnter}), RunEnd::kReturned);
   ASSERT_EQ(f.edit({keys::kEnter}), RunEnd::kReturned);
   EXPECT_EQ(f.s.backend.sounds().size(), 1u);  // shown once, for the change
-  f.s.p().lockMemory = 0;                      // as the editor loop does when it starts
+  f.s.p().records.locks.shown = 0;             // as the editor loop does when it starts
   ASSERT_EQ(f.edit({keys::kEnter}), RunEnd::kReturned);
   EXPECT_EQ(f.s.backend.sounds().size(), 2u);
 }

@@ -148,12 +148,13 @@ TEST(RecordEditor, EscapeInAFieldWritesNothing) {
 
 TEST(RecordEditor, LocksOnWhenTheEditorStarts) {
   Editing s({});
-  s.p().lockMemory = 64;  // left over from an earlier visit: the editor starts from 0 again
+  s.p().records.locks.shown =
+      64;  // left over from an earlier visit: the editor starts from 0 again
   s.backend.setLockState({.capsLock = true, .numLock = false});
   ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
   EXPECT_EQ(s.text(25, 73, 7), std::string("CAP") + repeated(4, '\xDB'));
   EXPECT_EQ(s.tonesOf(464), 1);
-  EXPECT_EQ(s.p().lockMemory, 64);
+  EXPECT_EQ(s.p().records.locks.shown, 64);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct RecordScenario : DataScenario {
 
   // Runs the record screen until the script ends (Escape returns from it).
   RunEnd runScreen() {
-    return run([&] { workWithRecords(p()); });
+    return run([&] { workWithRecords(p(), p().records); });
   }
 
   // The field whose first cell the cursor stands on, or 0.

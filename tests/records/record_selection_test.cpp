@@ -54,7 +54,7 @@ TEST(RecordSelection, AmbiguousNameListThenNumber) {
   s.keys({keys::kF1});
   s.line("CESSNA");
   ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // at the prompt on row 25
-  EXPECT_TRUE(s.p().matchListShown);
+  EXPECT_TRUE(s.p().records.matchListShown);
   EXPECT_EQ(s.rowUtf8(18), "    3  CESSNA 150           1");
   EXPECT_EQ(s.rowUtf8(22), "    7  CESSNA 172           1");
   EXPECT_EQ(s.text(25, 12, 48), kPrompt);
@@ -68,7 +68,7 @@ TEST(RecordSelection, AmbiguousNameListThenNumber) {
   t.pause();
   t.line("4");
   ASSERT_EQ(t.runScreen(), RunEnd::kScriptExhausted);
-  EXPECT_FALSE(t.p().matchListShown);
+  EXPECT_FALSE(t.p().records.matchListShown);
   EXPECT_EQ(t.p().workingRecord.recordNumber, 4);
   EXPECT_EQ(t.fieldText(1), padded("CESSNA 152", 20));
   EXPECT_EQ(t.text(1, 74, 4), "   4");

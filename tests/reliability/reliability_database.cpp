@@ -6,10 +6,10 @@
 #include <memory>
 #include <sstream>
 
-#include "data/install.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "platform/key_codes.h"
+#include "shell/install.h"
 #include "tools/check_command.h"
 
 namespace acdir::testing {

@@ -148,7 +148,7 @@ TEST(StartProgram, LockIndicatorTexts) {
       {true, true, "CAP" + block + "NUM"},
   };
   for (const Case& c : cases) {
-    const std::string& text = s.p().lockTexts[lockTextIndex({c.caps, c.num})];
+    const std::string& text = s.p().records.locks.texts[lockTextIndex({c.caps, c.num})];
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(text.size(), 7u);
   }

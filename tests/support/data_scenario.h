@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "data/install.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
+#include "data/record_store.h"
 #include "platform/key_codes.h"
+#include "shell/install.h"
 #include "tests/support/scenario.h"
 
 namespace acdir::testing {

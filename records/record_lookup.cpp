@@ -1,6 +1,6 @@
 // Lookup by record number and by name prefix, with the pausable scan of one letter file and the
 // match list.
-#include "data/lookup.h"
+#include "records/record_lookup.h"
 
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "data/letter_walk.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
+#include "records/record_work_state.h"
 #include "screen/console.h"
 #include "screen/line_entry.h"
 #include "screen/number_format.h"
@@ -53,15 +54,15 @@ void writeMatchLine(Console& console, const Match& m) {
 
 // Blanks the list rows, draws the border and the header on row 17, and makes rows 18 to 25
 // the text window. Direct writes, so that whatever window the caller had does not matter.
-void openMatchList(DataState& p) {
+void openMatchList(DataState& p, RecordWorkState& r) {
   Console& console = p.console;
   const std::uint8_t normal = attributeOf(p.parameters.foreground, p.parameters.background);
   const std::string blankRow(80, ' ');
-  for (int row = p.matchListShown ? kListTopRow : kListHeaderRow; row <= 24; ++row) {
+  for (int row = r.matchListShown ? kListTopRow : kListHeaderRow; row <= 24; ++row) {
     console.writeAt(blankRow, row, 1, normal);
   }
   console.writeAt("\xC0" + std::string(77, '\xC4') + "\xD9", kListHeaderRow, 1, normal);
-  p.matchListShown = true;
+  r.matchListShown = true;
   std::string header = "RECORD # AIRCRAFT";
   header.resize(31, ' ');
   header += "ALTITUDE";
@@ -75,7 +76,7 @@ void openMatchList(DataState& p) {
 
 }  // namespace
 
-void lookupSelection(DataState& p) {
+void lookupSelection(DataState& p, RecordWorkState& r) {
   WorkingRecord& w = p.workingRecord;
   w.lookupFailed = false;
   const std::string& typed = p.lineEntry.typedText;
@@ -93,7 +94,7 @@ void lookupSelection(DataState& p) {
     w.lookupFailed = true;
     return;
   }
-  scanLetterFile(p, upperCaseText(search));
+  scanLetterFile(p, r, upperCaseText(search));
 }
 
 void lookupByNumber(DataState& p) {
@@ -110,7 +111,7 @@ void lookupByNumber(DataState& p) {
   if (!readRecord(p) && !w.slotEmpty) w.recordNumber = 0;
 }
 
-void scanLetterFile(DataState& p, std::string_view searchText) {
+void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchText) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
   const int foreground = p.parameters.foreground;
@@ -138,7 +139,7 @@ void scanLetterFile(DataState& p, std::string_view searchText) {
                      return true;
                    }
                    if (matches == 2) {
-                     openMatchList(p);
+                     openMatchList(p, r);
                      writeMatchLine(console, first);
                    }
                    writeMatchLine(console, matchOf(w));

@@ -9,6 +9,7 @@
 namespace acdir {
 
 struct DataState;
+struct RecordWorkState;
 
 inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 
@@ -16,7 +17,7 @@ inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 // lookupByNumber; a letter first scans that letter's file with the first 20 characters,
 // upper-cased; anything else (or nothing) sets lookupFailed without opening any file.
 // Results: recordNumber (0 when nothing was chosen), slotEmpty, lookupFailed and the values.
-void lookupSelection(DataState& p);
+void lookupSelection(DataState& p, RecordWorkState& r);
 
 // typedText must be all digits; its first four make the number, which must be 2 or more.
 // Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read. A
@@ -34,6 +35,6 @@ void lookupByNumber(DataState& p);
 // 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
 // ends the scan with recordNumber 0; data files that cannot be read (a missing RECORD.IDX or
 // AIRCRAFT.DAT, a disk fault) end it at the first entry they fail, after one notice.
-void scanLetterFile(DataState& p, std::string_view searchText);
+void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchText);
 
 }  // namespace acdir

@@ -1,7 +1,7 @@
 // The INSTALL dialogue: the introduction and the typed path, the confirmation and the overwrite
 // warning, then the database files written as one operation under the error trap. Also the disk
 // retry notice that ends the error trap's disk branch.
-#include "data/install.h"
+#include "shell/install.h"
 
 #include <memory>
 #include <string>

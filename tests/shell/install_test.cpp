@@ -2,7 +2,7 @@
 // path, declining at each question, the overwrite warning and what it deletes, an old record
 // file without A.IDX, drive A with and without a mapping, and disk faults through the real
 // error trap (disk message, " Notice ", Y to start afresh, N to abandon).
-#include "data/install.h"
+#include "shell/install.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Record lookup: the table of typed selections on a fresh database, the match list of three
 // CESSNAs, the pause and Escape during a scan, and entries that must not count as matches.
-#include "data/lookup.h"
+#include "records/record_lookup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,7 +65,7 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     t.backend.recordFrames(true);
     p.workingRecord.recordNumber = 99;  // to see whether a failed lookup leaves it
     p.lineEntry.typedText = c.typed;
-    EXPECT_EQ(t.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(t.run([&] { lookupSelection(p, p.records); }), RunEnd::kReturned);
     EXPECT_EQ(p.workingRecord.recordNumber, c.recordNumber);
     EXPECT_EQ(p.workingRecord.lookupFailed, c.failed);
     EXPECT_EQ(noMatchesWasShown(t), c.noMatches);
@@ -80,7 +80,7 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     if (c.typed == "3") {
       EXPECT_TRUE(p.workingRecord.slotEmpty);
     }
-    EXPECT_FALSE(p.matchListShown);
+    EXPECT_FALSE(p.records.matchListShown);
     EXPECT_EQ(p.console.windowTop(), 1);
     EXPECT_EQ(p.console.windowBottom(), 24);
   }
@@ -102,14 +102,14 @@ struct CessnaLookup : ::testing::Test {
   }
   RunEnd lookup(const std::string& typed) {
     p.lineEntry.typedText = typed;
-    return s.run([&] { lookupSelection(p); });
+    return s.run([&] { lookupSelection(p, p.records); });
   }
 };
 
 TEST_F(CessnaLookup, ThreeMatchesAreListedAndNoneIsChosen) {
   EXPECT_EQ(lookup("cessna"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 0);
-  EXPECT_TRUE(p.matchListShown);
+  EXPECT_TRUE(p.records.matchListShown);
   EXPECT_FALSE(noMatchesWasShown(s));
   EXPECT_EQ(s.text(17, 1, 58), "RECORD # AIRCRAFT              ALTITUDE              PHONE");
   EXPECT_EQ(s.text(17, 59, 21), std::string(20, '\xC4') + "\xD9");
@@ -140,7 +140,7 @@ TEST_F(CessnaLookup, OneMatchIsLoadedAfterTheFixedPause) {
   EXPECT_EQ(lookup("CESSNA 17"), RunEnd::kReturned);
   EXPECT_EQ(p.workingRecord.recordNumber, 1234);
   EXPECT_EQ(fieldValue(p.workingRecord.values, field::kUserNotes), padded("IFR CERTIFIED", 50));
-  EXPECT_FALSE(p.matchListShown);
+  EXPECT_FALSE(p.records.matchListShown);
   EXPECT_EQ(s.text(25, 1, 80), std::string(80, ' '));
   // About a second: 18 clock ticks.
   EXPECT_NEAR(std::chrono::duration<double>(s.backend.monotonic() - start).count(), 18 / 18.2,
@@ -176,11 +176,11 @@ TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
     t.backend.recordFrames(true);
     for (const std::string& k : c.keys) t.backend.pushKey(k);
     t.p().lineEntry.typedText = "CESSNA";
-    EXPECT_EQ(t.run([&] { lookupSelection(t.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(t.run([&] { lookupSelection(t.p(), t.p().records); }), RunEnd::kReturned);
     EXPECT_EQ(t.backend.pendingKeys(), 0u);
     EXPECT_EQ(t.p().workingRecord.recordNumber, c.recordNumber);
     EXPECT_EQ(noMatchesWasShown(t), c.noMatches);
-    EXPECT_EQ(t.p().matchListShown, c.list);
+    EXPECT_EQ(t.p().records.matchListShown, c.list);
   }
 }
 
@@ -238,7 +238,7 @@ TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
     }
     const std::size_t tonesBefore = s.backend.sounds().size();
     s.p().lineEntry.typedText = "CESSNA";
-    EXPECT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    EXPECT_EQ(s.run([&] { lookupSelection(s.p(), s.p().records); }), RunEnd::kReturned);
     int pathNotices = 0;
     for (std::size_t i = tonesBefore; i < s.backend.sounds().size(); ++i) {
       if (s.backend.sounds()[i].hertz == 50 && s.backend.sounds()[i].ticks == 2) ++pathNotices;
@@ -264,11 +264,11 @@ TEST(LookupReadOnly, AReadOnlyDatabaseIsBrowsedAndRefusesAStore) {
   EXPECT_TRUE(testing::asUnprivileged(s.dir.path(), [&] {
     Program& p = s.p();
     p.lineEntry.typedText = "3";
-    EXPECT_EQ(s.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(s.run([&] { lookupSelection(p, p.records); }), RunEnd::kReturned);
     EXPECT_EQ(p.workingRecord.recordNumber, 3);
     EXPECT_EQ(p.workingRecord.values[0], padded("CESSNA 150", 20));
     p.lineEntry.typedText = "cessna 152";
-    EXPECT_EQ(s.run([&] { lookupSelection(p); }), RunEnd::kReturned);
+    EXPECT_EQ(s.run([&] { lookupSelection(p, p.records); }), RunEnd::kReturned);
     EXPECT_EQ(p.workingRecord.recordNumber, 4);
     EXPECT_EQ(p.error.errorCode, 0);
 
@@ -292,7 +292,7 @@ TEST(LookupMissingFiles, MissingLetterFileIsCreatedEmptyAndMatchesNothing) {
   std::filesystem::remove(s.hostPath("NV/AIRCRAFT/Q.IDX"));
   s.backend.recordFrames(true);
   s.p().lineEntry.typedText = "QUICKIE";
-  EXPECT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+  EXPECT_EQ(s.run([&] { lookupSelection(s.p(), s.p().records); }), RunEnd::kReturned);
   EXPECT_TRUE(noMatchesWasShown(s));
   EXPECT_EQ(s.dataFile("Q.IDX"), "");
 }
@@ -305,11 +305,11 @@ TEST(LookupMissingFiles, ANumberWhoseRecordCannotBeReadChoosesNothing) {
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     s.p().lineEntry.typedText = "2";
-    ASSERT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    ASSERT_EQ(s.run([&] { lookupSelection(s.p(), s.p().records); }), RunEnd::kReturned);
     ASSERT_EQ(s.p().workingRecord.recordNumber, 2);
     std::filesystem::remove(s.hostPath(std::string("NV/AIRCRAFT/") + missing));
     s.backend.recordFrames(true);
-    ASSERT_EQ(s.run([&] { lookupSelection(s.p()); }), RunEnd::kReturned);
+    ASSERT_EQ(s.run([&] { lookupSelection(s.p(), s.p().records); }), RunEnd::kReturned);
     EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "Your AIRCRAFT directory PATH is incorrect."));
     EXPECT_EQ(s.p().workingRecord.recordNumber, 0);
     EXPECT_FALSE(s.p().workingRecord.lookupFailed);

@@ -1,0 +1,77 @@
+// The record store: every change the record screens make to the data files, one call per change.
+//   storeNewRecord      a record under a free number (ADD, then F1 in the save menu)
+//   rewriteRecord       an existing record rewritten in place, re-filed when its name now
+//                       begins with a character that files it elsewhere
+//   deleteStoredRecord  a record taken out of the directory (DELETE, answered Y)
+//
+// Each call is one transaction: it starts when it is called and ends when it returns, with every
+// file it opened closed (and so flushed). Inside it every data file is tested for existence
+// first (a missing one shows the path notice and ends the call before anything is written), then
+// read and written in the order given below. A disk fault goes to the error trap under the
+// location of the step it hit; when the trap abandons the step, the call undoes what it had
+// written so far (where that can be done, each undo quietly) and returns false. Nothing outside
+// these calls changes AIRCRAFT.DAT, RECORD.IDX or a letter file for the record screens.
+//
+// What each call reads, and when:
+//   - storeNewRecord reads lastPosition (RECORD.IDX record 1), the length of AIRCRAFT.DAT and
+//     the letter file's header itself, after its existence tests.
+//   - rewriteRecord writes at workingRecord.position and moves the letter entry from the file of
+//     `filedName`: both were read when the record was shown (readRecord, the values shown), not
+//     by this call. The letter files' headers and entries are read inside it.
+//   - deleteStoredRecord frees the slot of workingRecord.recordNumber without reading it, and
+//     takes the number out of the letter file of the name shown (read when the record was
+//     chosen). The letter files' headers and entries are read inside it.
+//
+// Letter entries: a number joins a letter file as LetterIndex::append puts it (lastEntry first,
+// then the entry). It leaves one by moving the file's last entry into the entry that holds it
+// and lowering lastEntry by one; the file keeps its length and the other entries their order.
+// The letter file of the name the record was filed under is tried first; a number that is not
+// there (a database written before entries moved on rename, an earlier failure, a name with no
+// letter file) is looked for in every other letter file that exists and removed wherever it is
+// found. No other record's entry is ever changed and no letter file is created by a removal.
+// Corrupt headers are read as LetterIndex reads them (data/letter_index.h).
+#pragma once
+
+#include <string_view>
+
+namespace acdir {
+
+struct DataState;
+
+// Stores the working record as a new record under its recordNumber, in this order: RECORD.IDX
+// (allocatePosition: the next position into record 1, then into the number's slot),
+// AIRCRAFT.DAT (the record at that position), then the letter file of the stored name (created
+// when missing; a name with no letter file is not filed). Returns true, with isNew cleared,
+// only when all three were done. A store that fails at any step (a missing data file: the path
+// notice, tested before anything is written; a full or damaged index: its notice; a disk fault:
+// the trap) binds nothing: a slot already bound is freed again and a letter entry already
+// counted is taken back, so isNew stays 1 and saving again stores the record once.
+bool storeNewRecord(DataState& p);
+
+// Rewrites the working record in place at its position in AIRCRAFT.DAT. When its name now files
+// it under another letter file than `filedName` (the name it was stored under) did, the number
+// then leaves the letter files it is in (as deleteStoredRecord takes it out) and joins the new
+// one, unless it is there already, so the record can still be found by name. Returns whether
+// the record was rewritten; a letter entry that could not be moved after that (a disk fault,
+// reported by the trap) leaves the record found by number all the same.
+bool rewriteRecord(DataState& p, std::string_view filedName);
+
+// Frees workingRecord.recordNumber: its slot in RECORD.IDX becomes 0, then the number leaves
+// the letter files (that of the stored name first, the others when it is not there).
+// AIRCRAFT.DAT is never written: the record's bytes stay at their position, unreachable. When
+// the slot cannot be freed (RECORD.IDX missing, a disk fault), the letter entry stays, so the
+// record is still found by name and by number. Returns whether the slot was freed.
+bool deleteStoredRecord(DataState& p);
+
+// Steps, for this file and its tests.
+
+// Hands out lastPosition + 1 (or the first position past the end of AIRCRAFT.DAT, when
+// lastPosition is below its whole records): writes it into record 1, then into the slot of
+// recordNumber, and sets workingRecord.position. Returns false, with nothing bound, when
+// RECORD.IDX is missing (path notice), when lastPosition cannot grow (full or damaged notice),
+// when recordNumber is no record number, or when a disk fault abandoned the operation (a slot
+// already written is freed again; record 1 may keep the new value, which only skips a
+// position).
+bool allocatePosition(DataState& p);
+
+}  // namespace acdir
