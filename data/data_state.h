@@ -1,10 +1,11 @@
-// The data layer's part of the program-wide state: the one working record of the run. It
-// extends the toolkit's state; the program's state extends it in turn, so the data operations
-// take the program as this.
+// The data layer's part of the program-wide state: the one working record of the run, and how
+// the run waits for the database lock. It extends the toolkit's state; the program's state
+// extends it in turn, so the data operations take the program as this.
 #pragma once
 
 #include <cstdint>
 
+#include "data/database_lock.h"
 #include "data/record_layout.h"
 #include "screen/toolkit_state.h"
 
@@ -24,6 +25,7 @@ struct DataState : ToolkitState {
   explicit DataState(Devices& d) : ToolkitState(d) {}
 
   WorkingRecord workingRecord;
+  DatabaseLocking locking;
 };
 
 }  // namespace acdir

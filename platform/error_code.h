@@ -26,6 +26,7 @@ enum class ErrorCode : int {
   kDeviceUnavailable = 68,
   kPermissionDenied = 70,
   kDiskNotReady = 71,
+  kDatabaseInUse = 75,  // another program held the database lock for the whole time limit
   kPathNotFound = 76,
 };
 
@@ -47,6 +48,7 @@ constexpr ErrorClass classOf(ErrorCode code) {
     case ErrorCode::kDiskFull:
     case ErrorCode::kPermissionDenied:
     case ErrorCode::kDiskNotReady:
+    case ErrorCode::kDatabaseInUse:
     case ErrorCode::kPathNotFound:
       return ErrorClass::kDisk;
     default:

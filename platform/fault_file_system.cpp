@@ -53,6 +53,60 @@ class FaultRecordFile : public RecordFile {
   std::unique_ptr<RecordFile> inner_;
 };
 
+namespace {
+
+// A held lock whose release is logged.
+class FaultFileLock : public FileLock {
+ public:
+  FaultFileLock(std::vector<std::string>& log, std::string path, std::unique_ptr<FileLock> inner)
+      : log_(log), path_(std::move(path)), inner_(std::move(inner)) {}
+  ~FaultFileLock() override {
+    inner_.reset();
+    log_.push_back("unlock " + path_);
+  }
+  FaultFileLock(const FaultFileLock&) = delete;
+  FaultFileLock& operator=(const FaultFileLock&) = delete;
+
+ private:
+  std::vector<std::string>& log_;
+  std::string path_;
+  std::unique_ptr<FileLock> inner_;
+};
+
+}  // namespace
+
+void FaultFileSystem::answerLocks(LockResult::Status status) {
+  lockAnswer_ = status;
+}
+
+LockResult FaultFileSystem::lockFile(const std::string& dosPath, LockMode mode,
+                                     std::chrono::milliseconds limit) {
+  countOperation(std::string(mode == LockMode::kShared ? "lock shared " : "lock exclusive ") +
+                 dosPath);
+  LockResult result;
+  if (lockAnswer_) {
+    result.status = *lockAnswer_;
+    if (result.status == LockResult::Status::kUnsupported) result.detail = "injected";
+  } else {
+    result = inner().lockFile(dosPath, mode, limit);
+  }
+  switch (result.status) {
+    case LockResult::Status::kHeld:
+      result.lock = std::make_unique<FaultFileLock>(log_, dosPath, std::move(result.lock));
+      break;
+    case LockResult::Status::kTimedOut:
+      log_.back() += " timed out";
+      break;
+    case LockResult::Status::kNoFile:
+      log_.back() += " no file";
+      break;
+    case LockResult::Status::kUnsupported:
+      log_.back() += " unsupported";
+      break;
+  }
+  return result;
+}
+
 void FaultFileSystem::failOperation(int n, ErrorCode code, bool forever) {
   failAt_ = count_ + std::max(n, 1);
   failCode_ = code;
@@ -74,6 +128,7 @@ void FaultFileSystem::clearFaults() {
   writeLimit_.reset();
   shortWrite_.reset();
   shortWriteSkips_ = 0;
+  lockAnswer_.reset();
 }
 
 void FaultFileSystem::countOperation(std::string what) {

@@ -3,12 +3,13 @@
 // after so many bytes, and a short write.
 //
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read,
-// RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText, writeText.
+// RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText, writeText,
+// lockFile.
 // exists, currentDrive and hostPathOf are never counted and never fail (the interface says they
 // do not throw). A failed operation does nothing, except a failed close, which still closes the
 // file (the handle is gone either way, as on the host).
 //
-// Record files handed out must not outlive the FaultFileSystem.
+// Record files and locks handed out must not outlive the FaultFileSystem.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ class FaultFileSystem : public ForwardingFileSystem {
   // The record or text write after the next `skipWrites` ones writes only its first `bytes`
   // bytes, then throws 61.
   void failNextWriteShort(std::size_t bytes, int skipWrites = 0);
+  // Every lockFile from now on answers `status` without asking the inner file system (kHeld
+  // grants a lock that holds nothing), until clearFaults.
+  void answerLocks(LockResult::Status status);
   // Removes every fault set up so far.
   void clearFaults();
 
@@ -45,7 +49,9 @@ class FaultFileSystem : public ForwardingFileSystem {
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
   // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "write 3", "size",
-  // "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
+  // "close", "remove *.IDX", "readText X", "writeText X", "lock shared X" or "lock exclusive X"
+  // (ending in " timed out", " no file" or " unsupported" when not held); a failed one ends in
+  // " !<code>". Releasing a held lock adds "unlock X", which is not counted and never fails.
   const std::vector<std::string>& log() const { return log_; }
   // Forgets the log so far (the counts go on).
   void clearLog() { log_.clear(); }
@@ -57,6 +63,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   void removeMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
+  LockResult lockFile(const std::string& dosPath, LockMode mode,
+                      std::chrono::milliseconds limit) override;
 
  private:
   friend class FaultRecordFile;
@@ -83,6 +91,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   std::optional<std::uint64_t> writeLimit_;  // absolute count of bytes that need room
   std::optional<std::size_t> shortWrite_;
   int shortWriteSkips_ = 0;
+  std::optional<LockResult::Status> lockAnswer_;
 };
 
 }  // namespace acdir

@@ -6,8 +6,12 @@
 // permission or read-only failure and for a name that is no regular file (a directory, FIFO or
 // device: it is refused, never waited on), 61 for a full disk, 53 for a missing file where one
 // must exist.
+//
+// lockFile takes the database's advisory lock (platform/range_lock.h): a lock on bytes of a file
+// that hold no data, so that it never stands in the way of reading or writing the file itself.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +36,26 @@ class RecordFile {
   virtual void close() = 0;
   // Size of the file in bytes.
   virtual std::uint64_t size() = 0;
+};
+
+enum class LockMode { kShared, kExclusive };
+
+// A held lock; destroying it releases it.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+struct LockResult {
+  enum class Status {
+    kHeld,         // `lock` holds it
+    kTimedOut,     // a conflicting lock of another program was held for the whole time limit
+    kNoFile,       // the file is not there; nothing is created just to be locked
+    kUnsupported,  // the file system takes no locks (ENOLCK, EOPNOTSUPP, ENOSYS)
+  };
+  Status status = Status::kHeld;
+  std::unique_ptr<FileLock> lock;
+  std::string detail;  // the host's reason, for kUnsupported
 };
 
 class FileSystem {
@@ -63,6 +87,13 @@ class FileSystem {
   virtual char currentDrive() = 0;
   // The host path of an existing file, for handing the process over; empty when there is none.
   virtual std::optional<std::string> hostPathOf(const std::string& dosPath) = 0;
+  // Takes the advisory lock on the existing file `dosPath`, shared or exclusive, waiting up to
+  // `limit` for other programs' conflicting locks to go (in the operating system: nothing
+  // spins). The lock belongs to the returned object alone: closing any other descriptor of the
+  // same file leaves it held. Throws DosError when the file cannot be opened as it must be (70
+  // for an exclusive lock on a file that cannot be written).
+  virtual LockResult lockFile(const std::string& dosPath, LockMode mode,
+                              std::chrono::milliseconds limit) = 0;
 };
 
 }  // namespace acdir

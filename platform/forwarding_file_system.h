@@ -32,6 +32,10 @@ class ForwardingFileSystem : public FileSystem {
   std::optional<std::string> hostPathOf(const std::string& dosPath) override {
     return inner_.hostPathOf(dosPath);
   }
+  LockResult lockFile(const std::string& dosPath, LockMode mode,
+                      std::chrono::milliseconds limit) override {
+    return inner_.lockFile(dosPath, mode, limit);
+  }
 
  protected:
   FileSystem& inner() { return inner_; }

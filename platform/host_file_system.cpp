@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/range_lock.h"
 
 namespace acdir {
 namespace fs = std::filesystem;
@@ -174,6 +175,17 @@ class HostRecordFile : public RecordFile {
   bool writable_;
   bool written_ = false;
   std::shared_ptr<std::uint64_t> activity_;  // the file system's count of file operations
+};
+
+class HostFileLock : public FileLock {
+ public:
+  explicit HostFileLock(int fd) : fd_(fd) {}
+  ~HostFileLock() override { ::close(fd_); }  // the open file's locks go with it
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+
+ private:
+  int fd_;
 };
 
 // Owns a descriptor for the short text operations.
@@ -367,6 +379,44 @@ std::optional<std::string> HostFileSystem::hostPathOf(const std::string& dosPath
     return location.path().string();
   } catch (const DosError&) {
     return std::nullopt;
+  }
+}
+
+LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
+                                    std::chrono::milliseconds limit) {
+  ++*activity_;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const int access = mode == LockMode::kShared ? O_RDONLY : O_RDWR;
+  for (;;) {
+    HostLocation location = mapper_.resolve(dosPath);
+    if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
+    if (!location.exists) return {LockResult::Status::kNoFile, nullptr, {}};
+    const fs::path path = location.path();
+    Descriptor d{openRegularFile(path, access)};
+    if (d.fd < 0) {
+      if (errno == ENOENT) return {LockResult::Status::kNoFile, nullptr, {}};
+      throwErrno(errno, path);
+    }
+    int error = 0;
+    switch (lockDatabaseRange(d.fd, mode, deadline, error)) {
+      case RangeLockStatus::kHeld:
+        break;
+      case RangeLockStatus::kTimedOut:
+        return {LockResult::Status::kTimedOut, nullptr, {}};
+      case RangeLockStatus::kUnsupported:
+        return {LockResult::Status::kUnsupported, nullptr, std::strerror(error)};
+      case RangeLockStatus::kFailed:
+        throwErrno(error, path);
+    }
+    // The lock counts only on the file the name holds now.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(d.fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      const int fd = d.fd;
+      d.fd = -1;
+      return {LockResult::Status::kHeld, std::make_unique<HostFileLock>(fd), {}};
+    }
   }
 }
 

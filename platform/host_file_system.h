@@ -55,6 +55,13 @@ class HostFileSystem : public FileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override;
   char currentDrive() override { return 'C'; }
   std::optional<std::string> hostPathOf(const std::string& dosPath) override;
+  // The lock of platform/range_lock.h on a descriptor of its own. When the name was replaced by
+  // another file while the lock was awaited (INSTALL, a repair), the lock is taken again on the
+  // file the name holds now, within the same time limit. Directory listings are checked against
+  // their directory's stat at the next lookup after the lock, as at every lookup, so a file
+  // another program created or removed under its lock is seen.
+  LockResult lockFile(const std::string& dosPath, LockMode mode,
+                      std::chrono::milliseconds limit) override;
 
   const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
 

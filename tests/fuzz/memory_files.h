@@ -29,6 +29,10 @@ class MemoryFiles : public FileSystem {
   }
   char currentDrive() override { return 'C'; }
   std::optional<std::string> hostPathOf(const std::string&) override { return std::nullopt; }
+  // No other program shares memory: every lock is held at once.
+  LockResult lockFile(const std::string&, LockMode, std::chrono::milliseconds) override {
+    return {LockResult::Status::kHeld, std::make_unique<FileLock>(), {}};
+  }
 
  private:
   class File : public RecordFile {

@@ -45,6 +45,28 @@ TEST_F(FaultFiles, CountsAndLogsEveryFallibleOperation) {
   EXPECT_EQ(files.bytesWritten(), 5u);
 }
 
+TEST_F(FaultFiles, LocksAreCountedAndTheirAnswersCanBeChosen) {
+  tree.file("R.IDX");
+  {
+    LockResult held = files.lockFile("R.IDX", LockMode::kShared, std::chrono::milliseconds(0));
+    EXPECT_EQ(held.status, LockResult::Status::kHeld);
+    files.lockFile("NONE.IDX", LockMode::kExclusive, std::chrono::milliseconds(0));
+  }
+  files.answerLocks(LockResult::Status::kUnsupported);
+  EXPECT_EQ(files.lockFile("R.IDX", LockMode::kExclusive, {}).status,
+            LockResult::Status::kUnsupported);
+  files.failOperation(1, ErrorCode::kDiskNotReady);
+  EXPECT_EQ(codeOf([&] { files.lockFile("R.IDX", LockMode::kShared, {}); }),
+            ErrorCode::kDiskNotReady);
+  files.clearFaults();
+  EXPECT_EQ(files.lockFile("NONE.IDX", LockMode::kShared, {}).status, LockResult::Status::kNoFile);
+  EXPECT_EQ(files.operationCount(), 5);  // the unlock is not counted
+  EXPECT_EQ(files.log(),
+            (std::vector<std::string>{"lock shared R.IDX", "lock exclusive NONE.IDX no file",
+                                      "unlock R.IDX", "lock exclusive R.IDX unsupported",
+                                      "lock shared R.IDX !71", "lock shared NONE.IDX no file"}));
+}
+
 TEST_F(FaultFiles, FailsTheNthOperationOnce) {
   auto file = files.openRecords("X.DAT", 2);
   files.failOperation(2, ErrorCode::kPermissionDenied);

@@ -97,6 +97,10 @@ struct ProgressWatch : FileSystem {
   std::optional<std::string> hostPathOf(const std::string& path) override {
     return s.files.hostPathOf(path);
   }
+  LockResult lockFile(const std::string& path, LockMode mode,
+                      std::chrono::milliseconds limit) override {
+    return s.files.lockFile(path, mode, limit);
+  }
 
   DataScenario& s;
   Devices devices;

@@ -1,0 +1,75 @@
+// The database's advisory lock, held for one operation: shared while an operation reads the
+// data files, exclusive from the first read a change depends on to its last write. It is the
+// lock of platform/range_lock.h on the database's RECORD.IDX.
+//
+// A RECORD.IDX that is not there is not created to be locked: the operation goes on without the
+// lock and meets the missing file itself (its path notice). INSTALL, which makes the file,
+// takes the lock on the old file (if any) first and moves it to the new one with lockCreated.
+// On a file system that takes no locks the operation goes on unlocked, as without locking, and
+// `DatabaseLocking::unlocked` is told once per run.
+//
+// Locks nest: a lock taken while this run already holds one for the same state is no lock of
+// its own (an open file description lock taken twice would wait for itself); an exclusive lock
+// inside a shared one is a programming error (std::logic_error), as it could not be taken
+// without letting go of what was read.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace acdir {
+
+struct DataState;
+
+// How this run waits for the lock; the data layer's part of the program-wide state.
+struct DatabaseLocking {
+  // The program waits 5 s for another program's lock; the tools set 30 s.
+  std::chrono::milliseconds limit{5000};
+  // A wait longer than this tells `waiting` once, then goes on waiting to the limit.
+  std::chrono::milliseconds noticeAfter{1000};
+  std::function<void()> waiting;
+  // Told once per run, with the host's reason, when the file system takes no locks.
+  std::function<void(const std::string& reason)> unlocked;
+  bool unlockedTold = false;
+  // The locks this run holds now, and the mode of the outermost.
+  int depth = 0;
+  LockMode heldMode = LockMode::kShared;
+};
+
+// The detail of the DosError 75 thrown when the limit passes.
+inline constexpr const char* kDatabaseInUseText = "the directory is in use by another program";
+
+class DatabaseLock {
+ public:
+  // Locks the database of the aircraft data directory. Throws DosError 75 (kDatabaseInUse)
+  // when another program held a conflicting lock for the whole limit, and DosError as the file
+  // system does when RECORD.IDX cannot be opened for the lock.
+  DatabaseLock(DataState& p, LockMode mode);
+  // The same for the record index at `indexPath`.
+  DatabaseLock(FileSystem& files, std::string indexPath, LockMode mode, DatabaseLocking& locking);
+  ~DatabaseLock();
+  DatabaseLock(const DatabaseLock&) = delete;
+  DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+  // After INSTALL has created RECORD.IDX: holds the lock on the new file, then lets go of the
+  // old one. Throws as the constructor.
+  void lockCreated();
+  // Whether a lock of the file system is held (false when this one is nested, or unlocked).
+  bool holdsFileLock() const { return lock_ != nullptr; }
+
+ private:
+  std::unique_ptr<FileLock> take();
+
+  FileSystem& files_;
+  std::string indexPath_;
+  LockMode mode_;
+  DatabaseLocking& locking_;
+  bool outermost_;
+  std::unique_ptr<FileLock> lock_;
+};
+
+}  // namespace acdir
