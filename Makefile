@@ -1,16 +1,21 @@
-# Entry points: `make run` builds and starts the program on the demo database; `make test`
-# builds (normal and sanitizer builds, which it tests; GCC and clang Release builds, which must
-# compile warning-free) and runs every test.
+# Entry points: `make run` builds the program and the demo seeder and starts the program on the
+# demo database; `make test` builds (normal and sanitizer builds, which it tests; GCC and clang
+# Release builds, which must compile warning-free; the packager's build without the tests) and
+# runs every test. `make package` makes the Debian package from the packager's build.
+# Sub-makes (cmake --build) print no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 CLANG_BUILD ?= build-clang
+PACKAGE_BUILD ?= build-package
 DEMO ?= demo
 # The project's own builds treat every warning as an error.
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan build-release build-clang run demo test fuzz reliability-full format clean
+.PHONY: all deps build build-demo build-asan build-release build-clang build-package package run \
+	demo test fuzz reliability-full format clean
 
 all: build
 
@@ -20,6 +25,11 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(OWN_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The demo needs only the program and the seeder (and what they link) from the normal build.
+build-demo: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(OWN_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target acdir acdir-seed
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DACDIR_SANITIZE=ON $(OWN_FLAGS) >/dev/null
@@ -35,13 +45,32 @@ build-clang: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
-demo: build
+demo: build-demo
 	@sh tools/prepare-demo.sh $(BUILD) $(DEMO)
 
 run: demo
 	@cd $(DEMO) && exec ../$(BUILD)/acdir
 
-test: build build-asan build-release build-clang
+# The packager's build: Release, installed under /usr, with Debian's hardening flags, without the
+# tests (BUILD_TESTING=OFF; GoogleTest and Google Benchmark made unfindable, so the build shows it
+# needs neither). Warnings stay warnings here, as in any packager's build.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all
+build-package: deps
+	@CFLAGS="$$($(PACKAGE_FLAGS) dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  CXXFLAGS="$$($(PACKAGE_FLAGS) dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$($(PACKAGE_FLAGS) dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+
+# build-package/acdir_VERSION_ARCH.deb, then lintian on it (fails on an error, lists the rest).
+package: build-package
+	@sh tools/check-deps.sh package
+	@rm -f $(PACKAGE_BUILD)/*.deb && cd $(PACKAGE_BUILD) && cpack -G DEB
+	@lintian --fail-on error --tag-display-limit 0 $(PACKAGE_BUILD)/acdir_*.deb
+
+test: build build-asan build-release build-clang build-package
 	@echo "== normal build =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
@@ -62,4 +91,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) build-fuzz

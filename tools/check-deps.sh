@@ -1,10 +1,14 @@
 #!/bin/sh
-# Makes sure the Debian packages the build and the tests need are installed. As root it installs
-# what is missing; otherwise it prints the apt-get line to run and fails.
+# check-deps.sh [package]: makes sure the Debian packages the build and the tests need are
+# installed (with "package", also those `make package` needs). As root it installs what is
+# missing; otherwise it prints the apt-get line to run and fails.
 set -eu
 PACKAGES="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev \
 libbenchmark-dev libvterm-dev tmux clang clang-format libcairo2-dev fonts-dejavu-core \
-poppler-utils cups-client"
+poppler-utils cups-client dpkg-dev man-db groff-base"
+if [ "${1:-}" = package ]; then
+  PACKAGES="$PACKAGES lintian"
+fi
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
