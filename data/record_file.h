@@ -38,7 +38,6 @@ constexpr std::string_view kAircraftFile = "AIRCRAFT.DAT";
 constexpr int kFirstRecordNumber = 2;
 constexpr int kLastRecordNumber = 9999;
 constexpr int kIndexRecordCount = 9999;  // records of a freshly installed RECORD.IDX
-constexpr int kFirstPosition = 2;        // the first position handed out
 constexpr int kLastPosition = 32767;     // the largest position a 16-bit slot can hold
 
 // Whether `number` can name a record (2 to 9999).

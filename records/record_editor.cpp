@@ -43,6 +43,15 @@ void showKeyHelp(DataState& p) {
   console.sound(80, 0.03);
 }
 
+// The editor's caption and the heading on the command box frame.
+void showEditingHelp(DataState& p) {
+  Console& console = p.console;
+  showModeCaption(p, kCaptionEdit);
+  coverHelpHint(p);
+  clearCommandBox(p);
+  printAt(console, kCommandBoxTop, 5, " EDITING  KEY COMMANDS ");
+}
+
 // One walk over the fields from field 1. Returns false when a field was left with Escape, true
 // after field 20.
 bool walkFields(DataState& p, LockIndicator& locks) {
@@ -86,6 +95,15 @@ bool walkFields(DataState& p, LockIndicator& locks) {
   }
 }
 
+// The field loop, with the save menu after field 20. `filedName` is the name the record is
+// stored under (for an existing record), which tells the save where its letter entry lies.
+void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName) {
+  while (walkFields(p, locks)) {
+    if (saveMenu(p, filedName) != SaveChoice::kContinueEditing) return;
+    showEditingHelp(p);
+  }
+}
+
 }  // namespace
 
 void editRecord(DataState& p, LockIndicator& locks) {
@@ -96,21 +114,6 @@ void editRecord(DataState& p, LockIndicator& locks) {
     if (fieldValue(w.values, f.number) == kEmptyMark) writeFieldCells(p, f, "");
   }
   editorLoop(p, locks, filedName);
-}
-
-void showEditingHelp(DataState& p) {
-  Console& console = p.console;
-  showModeCaption(p, kCaptionEdit);
-  coverHelpHint(p);
-  clearCommandBox(p);
-  printAt(console, kCommandBoxTop, 5, " EDITING  KEY COMMANDS ");
-}
-
-void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName) {
-  while (walkFields(p, locks)) {
-    if (saveMenu(p, filedName) != SaveChoice::kContinueEditing) return;
-    showEditingHelp(p);
-  }
 }
 
 void readFieldsFromScreen(DataState& p) {

@@ -19,11 +19,6 @@ struct LockIndicator;
 // Runs the editor on the record shown: blanks the fields whose value is exactly the empty mark
 // and walks the fields until the record is saved, cancelled or abandoned.
 void editRecord(DataState& p, LockIndicator& locks);
-// The editor's caption and the heading on the command box frame.
-void showEditingHelp(DataState& p);
-// The field loop, with the save menu after field 20. `filedName` is the name the record is
-// stored under (for an existing record), which tells the save where its letter entry lies.
-void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName);
 // Sets all twenty values of the working record from the screen cells of the fields (each with
 // the cell after it), letters upper-cased, leading and trailing blanks and control codes removed.
 void readFieldsFromScreen(DataState& p);

@@ -74,29 +74,10 @@ void openMatchList(DataState& p, RecordWorkState& r) {
   console.locate(kListTopRow, 1);
 }
 
-}  // namespace
-
-void lookupSelection(DataState& p, RecordWorkState& r) {
-  WorkingRecord& w = p.workingRecord;
-  w.lookupFailed = false;
-  const std::string& typed = p.lineEntry.typedText;
-  if (typed.empty()) {
-    w.lookupFailed = true;
-    return;
-  }
-  const std::string search = typed.substr(0, kSearchLength);
-  const char first = search.front();
-  if (first >= '0' && first <= '9') {
-    lookupByNumber(p);
-    return;
-  }
-  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
-    w.lookupFailed = true;
-    return;
-  }
-  scanLetterFile(p, r, upperCaseText(search));
-}
-
+// typedText must be all digits; its first four make the number, which must be 2 or more.
+// Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read. A
+// record that could not be read (a missing data file after its notice, a disk fault) leaves
+// recordNumber 0: nothing is chosen.
 void lookupByNumber(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   parseRecordNumber(p);
@@ -111,6 +92,16 @@ void lookupByNumber(DataState& p) {
   if (!readRecord(p) && !w.slotEmpty) w.recordNumber = 0;
 }
 
+// Scans the letter file of searchText's first character (searchText is upper-case, 1 to 20
+// characters) for stored names that begin with it. Only an entry that names a record number
+// whose record could be read is compared, so a stale or damaged entry never counts as a match.
+// The second match opens the match list (matchListShown) with both lines; later matches add
+// theirs. At the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing
+// matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
+// match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
+// 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
+// ends the scan with recordNumber 0; data files that cannot be read (a missing RECORD.IDX or
+// AIRCRAFT.DAT, a disk fault) end it at the first entry they fail, after one notice.
 void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchText) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
@@ -173,6 +164,29 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
   } else {
     w.recordNumber = 0;
   }
+}
+
+}  // namespace
+
+void lookupSelection(DataState& p, RecordWorkState& r) {
+  WorkingRecord& w = p.workingRecord;
+  w.lookupFailed = false;
+  const std::string& typed = p.lineEntry.typedText;
+  if (typed.empty()) {
+    w.lookupFailed = true;
+    return;
+  }
+  const std::string search = typed.substr(0, kSearchLength);
+  const char first = search.front();
+  if (first >= '0' && first <= '9') {
+    lookupByNumber(p);
+    return;
+  }
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+    w.lookupFailed = true;
+    return;
+  }
+  scanLetterFile(p, r, upperCaseText(search));
 }
 
 }  // namespace acdir

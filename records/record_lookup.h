@@ -13,28 +13,21 @@ struct RecordWorkState;
 
 inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 
-// Resolves lineEntry.typedText (the caller has set recordNumber to 0). A digit first goes to
-// lookupByNumber; a letter first scans that letter's file with the first 20 characters,
-// upper-cased; anything else (or nothing) sets lookupFailed without opening any file.
-// Results: recordNumber (0 when nothing was chosen), slotEmpty, lookupFailed and the values.
+// Resolves lineEntry.typedText (the caller has set recordNumber to 0). Results: recordNumber (0
+// when nothing was chosen), slotEmpty, lookupFailed and the values.
+// - A digit first: typedText must be all digits; its first four make the number, which must be
+//   2 or more, else lookupFailed is set and recordNumber stays. A record that could not be read
+//   (a missing data file after its notice, a disk fault) leaves recordNumber 0.
+// - A letter first: the letter file of that letter is scanned for stored names that begin with
+//   the first 20 characters, upper-cased. Only an entry that names a record number whose record
+//   could be read is compared, so a stale or damaged entry never counts as a match. The second
+//   match opens the match list (matchListShown) with both lines; later matches add theirs. At
+//   the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing matched,
+//   and the scan pauses for one second before blanking it. Exactly one match is loaded;
+//   otherwise recordNumber is 0. The text window is rows 1 to 24 afterwards. A disk fault in
+//   the letter file, or a match that cannot be read again, ends the scan with recordNumber 0;
+//   data files that cannot be read end it at the first entry they fail, after one notice.
+// - Anything else (or nothing) sets lookupFailed without opening any file.
 void lookupSelection(DataState& p, RecordWorkState& r);
-
-// typedText must be all digits; its first four make the number, which must be 2 or more.
-// Otherwise lookupFailed is set and recordNumber stays; else recordNumber is set and read. A
-// record that could not be read (a missing data file after its notice, a disk fault) leaves
-// recordNumber 0: nothing is chosen.
-void lookupByNumber(DataState& p);
-
-// Scans the letter file of searchText's first character (searchText is upper-case, 1 to 20
-// characters) for stored names that begin with it. Only an entry that names a record number
-// whose record could be read is compared, so a stale or damaged entry never counts as a match.
-// The second match opens the match list (matchListShown) with both lines; later matches add
-// theirs. At the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing
-// matched, and the scan pauses for one second (18 clock ticks) before blanking it. Exactly one
-// match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
-// 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
-// ends the scan with recordNumber 0; data files that cannot be read (a missing RECORD.IDX or
-// AIRCRAFT.DAT, a disk fault) end it at the first entry they fail, after one notice.
-void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchText);
 
 }  // namespace acdir

@@ -12,6 +12,17 @@
 #include "screen/drawing.h"
 
 namespace acdir {
+namespace {
+
+// Stores the working record (a new one with storeNewRecord, an existing one with
+// rewriteRecord) and clears the record display once it is stored.
+void saveRecord(DataState& p, const std::string& filedName) {
+  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p, filedName);
+  if (stored) clearRecordDisplay(p);
+}
+
+}  // namespace
+
 SaveChoice saveMenu(DataState& p, const std::string& filedName) {
   Console& console = p.console;
   readFieldsFromScreen(p);
@@ -34,11 +45,6 @@ SaveChoice saveMenu(DataState& p, const std::string& filedName) {
         console.sound(100, 1);
     }
   }
-}
-
-void saveRecord(DataState& p, const std::string& filedName) {
-  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p, filedName);
-  if (stored) clearRecordDisplay(p);
 }
 
 }  // namespace acdir

@@ -20,7 +20,5 @@ enum class SaveChoice { kSaved, kContinueEditing, kCancelled };
 // Escape (cancel, nothing written); any other key gives the 100 Hz tone. `filedName` is the
 // stored name of an existing record.
 SaveChoice saveMenu(DataState& p, const std::string& filedName);
-// Stores the working record as above and clears the record display once it is stored.
-void saveRecord(DataState& p, const std::string& filedName);
 
 }  // namespace acdir

@@ -30,6 +30,73 @@ void drawMarker(DataState& p) {
   console.setColors(s.foreground, s.background);
 }
 
+// The help text in the command box, until any key.
+void showHelp(DataState& p) {
+  Console& console = p.console;
+  clearCommandBox(p);
+  printAt(console, 19, 5, " Selection F1 allows you to PULL and VIEW an existing AIRCRAFT record.");
+  printAt(console, 20, 5, " Enter the AIRCRAFT'S record number or NAME when you are prompted.  ");
+  printAt(console, 21, 5, " Selection F2 allows you to ADD a new AIRCRAFT record to master files.");
+  printAt(console, 22, 5,
+          " Either option will enter the REVIEW/EDIT module for amending a record.  ");
+  printAt(console, kCommandBoxBottom, 65, " Any Key ");
+  waitAnyKey(console);
+  clearCommandBox(p);
+}
+
+// Takes a record number at the cursor: all digits (the first four count), else a beep and the
+// entry again after the rejected text. Sets recordNumber unless the entry is empty.
+void readNewRecordNumber(DataState& p) {
+  WorkingRecord& w = p.workingRecord;
+  LineEntryResults& entry = p.lineEntry;
+  while (true) {
+    w.lookupFailed = false;
+    readLine(p);
+    if (entry.typedText.empty()) return;
+    parseRecordNumber(p);
+    if (!entry.notDigits && entry.typedNumber <= kLargestNumber) break;
+    p.console.beep();
+    w.lookupFailed = true;
+  }
+  w.recordNumber = entry.typedNumber;
+}
+
+// ADD: asks for a new record number; a free number opens the editor on an empty record (fields
+// 1 to 12 empty, 13 to 20 as the screen shows them), a number in use opens that record as GET
+// would. An empty entry or 0 returns quietly; 1 beeps. A number whose slot cannot be read (a
+// missing RECORD.IDX or AIRCRAFT.DAT after its notice, a disk fault) ends ADD.
+void addRecord(DataState& p, RecordWorkState& r) {
+  Console& console = p.console;
+  WorkingRecord& w = p.workingRecord;
+  clearCommandBox(p);
+  printAt(console, 20, 17, "Enter NEW record number or press [RET]");
+  console.locate(20, 56);
+  readNewRecordNumber(p);
+  if (p.lineEntry.typedText.empty() || w.recordNumber == 0) return;
+  if (w.recordNumber > kLargestNumber || w.recordNumber < kFirstRecordNumber) {
+    console.beep();
+    return;
+  }
+  // readRecord leaves slotEmpty as it was when RECORD.IDX is missing: cleared first, so that a
+  // free number found by an earlier command is never taken for this one.
+  w.slotEmpty = false;
+  if (readRecord(p)) {
+    restoreLowerArea(p, r);
+    showRecord(p, r.locks);
+    return;
+  }
+  // Neither loaded nor free: the slot could not be read, and the values are another record's.
+  if (!w.slotEmpty) return;
+  showRecordNumber(p);
+  for (int number = field::kAircraftName; number <= field::kEndurance; ++number) {
+    fieldValue(w.values, number).assign(1, kEmptyMark.front());
+  }
+  w.isNew = 1;
+  editRecord(p, r.locks);
+  clearRecordDisplay(p);
+  clearCommandBox(p);
+}
+
 // Where the command loop goes after a key.
 enum class Next { kStartOver, kNextKey, kLeave };
 
@@ -87,66 +154,6 @@ void workWithRecords(DataState& p, RecordWorkState& r) {
     }
     if (next == Next::kLeave) return;
   }
-}
-
-void showHelp(DataState& p) {
-  Console& console = p.console;
-  clearCommandBox(p);
-  printAt(console, 19, 5, " Selection F1 allows you to PULL and VIEW an existing AIRCRAFT record.");
-  printAt(console, 20, 5, " Enter the AIRCRAFT'S record number or NAME when you are prompted.  ");
-  printAt(console, 21, 5, " Selection F2 allows you to ADD a new AIRCRAFT record to master files.");
-  printAt(console, 22, 5,
-          " Either option will enter the REVIEW/EDIT module for amending a record.  ");
-  printAt(console, kCommandBoxBottom, 65, " Any Key ");
-  waitAnyKey(console);
-  clearCommandBox(p);
-}
-
-void readNewRecordNumber(DataState& p) {
-  WorkingRecord& w = p.workingRecord;
-  LineEntryResults& entry = p.lineEntry;
-  while (true) {
-    w.lookupFailed = false;
-    readLine(p);
-    if (entry.typedText.empty()) return;
-    parseRecordNumber(p);
-    if (!entry.notDigits && entry.typedNumber <= kLargestNumber) break;
-    p.console.beep();
-    w.lookupFailed = true;
-  }
-  w.recordNumber = entry.typedNumber;
-}
-
-void addRecord(DataState& p, RecordWorkState& r) {
-  Console& console = p.console;
-  WorkingRecord& w = p.workingRecord;
-  clearCommandBox(p);
-  printAt(console, 20, 17, "Enter NEW record number or press [RET]");
-  console.locate(20, 56);
-  readNewRecordNumber(p);
-  if (p.lineEntry.typedText.empty() || w.recordNumber == 0) return;
-  if (w.recordNumber > kLargestNumber || w.recordNumber < kFirstRecordNumber) {
-    console.beep();
-    return;
-  }
-  // readRecord leaves slotEmpty as it was when RECORD.IDX is missing: cleared first, so that a
-  // free number found by an earlier command is never taken for this one.
-  w.slotEmpty = false;
-  if (readRecord(p)) {
-    restoreLowerArea(p, r);
-    showRecord(p, r.locks);
-    return;
-  }
-  // Neither loaded nor free: the slot could not be read, and the values are another record's.
-  if (!w.slotEmpty) return;
-  showRecordNumber(p);
-  for (int number = field::kAircraftName; number <= field::kEndurance; ++number) {
-    fieldValue(w.values, number).assign(1, kEmptyMark.front());
-  }
-  w.isNew = 1;
-  editRecord(p, r.locks);
-  clearRecordDisplay(p);
-  clearCommandBox(p);
 }
 
 }  // namespace acdir

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kPromptRow = 22;
 constexpr int kStatusRow = 24;
+// The searchMode of each search (0 lists nothing).
+constexpr int kManufacturerMode = 2;
+constexpr int kEngineClassMode = 1;
 
 // The 22-character title over the printer prompt at (2, 42), and the prompt of the option rows.
 void askFor(ReportState& p, std::string_view title, std::string_view prompt) {
@@ -29,6 +32,28 @@ void askFor(ReportState& p, std::string_view title, std::string_view prompt) {
   console.locate(kPromptRow, 10);
   console.print(prompt);
   readLine(p);
+}
+
+// Applies the searchMode test to the working record and lists it when it passes. The engine
+// class test cuts the search text to its first character in place, which the page headings of
+// the rest of the run then show.
+void listIfItMatches(ReportState& p) {
+  const WorkingRecord& w = p.workingRecord;
+  std::string& typed = p.lineEntry.typedText;
+  switch (p.search.searchMode) {
+    case 0:
+      return;
+    case kManufacturerMode:
+      if (trimText(fieldValue(w.values, field::kManufacturer), 2) != typed) return;
+      break;
+    default: {
+      if (typed.size() > 1) typed.resize(1);  // it stays cut for the rest of the run
+      const std::string& engines = fieldValue(w.values, field::kEngines);
+      if (typed.empty() || engines.empty() || engines[0] != typed[0]) return;
+      break;
+    }
+  }
+  listWorkingRecord(p);
 }
 
 }  // namespace
@@ -72,7 +97,7 @@ void scanAllRecords(ReportState& p) {
         }
         if (read == EntryRecord::kNoRecord) return true;
         ++search.searchedCount;
-        testRecord(p);
+        listIfItMatches(p);
         return true;
       });
       return going;
@@ -82,25 +107,6 @@ void scanAllRecords(ReportState& p) {
   p.console.setTextWindow(1, 24);
   search.listStopTime = p.console.clockTime();
   showListStatistics(p);
-}
-
-void testRecord(ReportState& p) {
-  const WorkingRecord& w = p.workingRecord;
-  std::string& typed = p.lineEntry.typedText;
-  switch (p.search.searchMode) {
-    case 0:
-      return;
-    case kManufacturerMode:
-      if (trimText(fieldValue(w.values, field::kManufacturer), 2) != typed) return;
-      break;
-    default: {
-      if (typed.size() > 1) typed.resize(1);  // it stays cut for the rest of the run
-      const std::string& engines = fieldValue(w.values, field::kEngines);
-      if (typed.empty() || engines.empty() || engines[0] != typed[0]) return;
-      break;
-    }
-  }
-  listWorkingRecord(p);
 }
 
 }  // namespace acdir

@@ -22,8 +22,6 @@ struct ReportState;
 
 inline constexpr const char* kManufacturerTitle = "MANUFACTURER ";
 inline constexpr const char* kEngineClassTitle = "ENGINE CLASS ";
-inline constexpr int kManufacturerMode = 2;
-inline constexpr int kEngineClassMode = 1;
 
 // F2: "Enter NAME to search " at (22, 10); at least two characters (one buzzes and asks again),
 // upper-cased, " Searching MFGRS For  " and the text centred on row 24. An empty entry returns
@@ -32,9 +30,8 @@ void searchManufacturer(ReportState& p);
 // F3: "Enter number engines to search  " at (22, 10); upper-cased and trimmed at the right. An
 // empty entry returns at once.
 void searchEngineClass(ReportState& p);
-// Visits every entry with testRecord, then the form feed when printing, then the statistics.
+// Visits every entry with the searchMode test (listing the records that pass), then the form feed
+// when printing, then the statistics.
 void scanAllRecords(ReportState& p);
-// Applies the searchMode test to the working record and lists it when it passes.
-void testRecord(ReportState& p);
 
 }  // namespace acdir

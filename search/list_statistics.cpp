@@ -24,13 +24,20 @@ double roundHalfEven(double x) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
-}  // namespace
-
+// The percent as list_statistics.h states it; nothing when `searched` is 0.
 std::optional<int> sharePercent(int matched, int searched) {
   if (searched == 0) return std::nullopt;
   const float ratio = static_cast<float>(static_cast<double>(matched) / searched);
   return static_cast<int>(roundHalfEven(static_cast<double>(ratio) * 100.0));
 }
+
+// Row 15 after the user stopped printing: the lines the printer never took.
+std::string printingStoppedText(int linesNotPrinted) {
+  return "Printing stopped, " + std::to_string(linesNotPrinted) +
+         (linesNotPrinted == 1 ? " line" : " lines") + " not printed";
+}
+
+}  // namespace
 
 std::optional<std::string> shareText(int matched, int searched) {
   const std::optional<int> percent = sharePercent(matched, searched);
@@ -43,11 +50,6 @@ std::string shareLine(int matched, int searched) {
   const std::optional<std::string> share = shareText(matched, searched);
   if (!share) return std::string(kNothingSearchedText);
   return "Represents " + *share + " of Total";
-}
-
-std::string printingStoppedText(int linesNotPrinted) {
-  return "Printing stopped, " + std::to_string(linesNotPrinted) +
-         (linesNotPrinted == 1 ? " line" : " lines") + " not printed";
 }
 
 void showListStatistics(ReportState& p) {

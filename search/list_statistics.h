@@ -22,14 +22,10 @@ struct ReportState;
 
 inline constexpr std::string_view kNothingSearchedText = "No records were searched";
 
-// The percent as stated above; nothing when `searched` is 0.
-std::optional<int> sharePercent(int matched, int searched);
 // " 12 %", " 100 %" or "less than 1%"; nothing when `searched` is 0.
 std::optional<std::string> shareText(int matched, int searched);
 // The text centred on row 14.
 std::string shareLine(int matched, int searched);
-
-std::string printingStoppedText(int linesNotPrinted);
 
 // Shows the window, prints the closing totals block when totalsPending is set (and clears it),
 // waits for any key, then sets both counts to 0 and switches printing off.

@@ -14,6 +14,31 @@
 #include "search/search_state.h"
 
 namespace acdir {
+namespace {
+
+// The option rows cleared and the listing help written into them; colours 7 on 0 after.
+void showPauseHelp(ReportState& p) {
+  Console& console = p.console;
+  clearOptionRows(p);
+  console.locate(20, 35);
+  console.print(" OPTIONS ");
+  console.locate(21, 10);
+  console.print("Press the SPACE BAR to stop the listing. Press again to start.");
+  console.locate(22, 10);
+  console.print(" After pressing PAUSE (Space Bar) you can ESCape to the menu. ");
+  console.setColors(7, 0);
+}
+
+// Both data files must be there before a listing starts; otherwise the path notice shows once
+// in the list area and the listing searches nothing (and creates no letter files). Leaves the
+// text window at the list area.
+bool dataFilesPresent(ReportState& p) {
+  // The notice clears the list area only, as it does when a record read fails while listing.
+  p.console.setTextWindow(kListTop, kListBottom);
+  return existingDataFile(p, kRecordIndexFile) && existingDataFile(p, kAircraftFile);
+}
+
+}  // namespace
 
 std::string listLine(int recordNumber, const RecordValues& values) {
   char number[16];
@@ -33,18 +58,6 @@ void listWorkingRecord(ReportState& p) {
   p.console.print(listLine(p.workingRecord.recordNumber, p.workingRecord.values), true);
 }
 
-void showPauseHelp(ReportState& p) {
-  Console& console = p.console;
-  clearOptionRows(p);
-  console.locate(20, 35);
-  console.print(" OPTIONS ");
-  console.locate(21, 10);
-  console.print("Press the SPACE BAR to stop the listing. Press again to start.");
-  console.locate(22, 10);
-  console.print(" After pressing PAUSE (Space Bar) you can ESCape to the menu. ");
-  console.setColors(7, 0);
-}
-
 bool beginListing(ReportState& p) {
   SearchState& search = p.search;
   showPauseHelp(p);
@@ -58,12 +71,6 @@ bool beginListing(ReportState& p) {
 bool pauseListing(ReportState& p) {
   if (pauseRequestsStop(p)) p.search.stopRequested = true;
   return p.search.stopRequested;
-}
-
-bool dataFilesPresent(ReportState& p) {
-  // The notice clears the list area only, as it does when a record read fails while listing.
-  p.console.setTextWindow(kListTop, kListBottom);
-  return existingDataFile(p, kRecordIndexFile) && existingDataFile(p, kAircraftFile);
 }
 
 void forEachLetterFile(ReportState& p, int errorLocation,

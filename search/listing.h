@@ -27,21 +27,15 @@ std::string listLine(int recordNumber, const RecordValues& values);
 // that a page's totals block, printed after its 50th line, includes that line.
 void listWorkingRecord(ReportState& p);
 
-// The option rows cleared and the listing help written into them; colours 7 on 0 after.
-void showPauseHelp(ReportState& p);
-
 // The start of every listing: showPauseHelp, stopRequested cleared, both counts 0 and
-// listStartTime taken. Returns dataFilesPresent (below): whether there is anything to list.
+// listStartTime taken. Returns whether there is anything to list: both data files must be there;
+// otherwise the path notice shows once in the list area and the listing searches nothing (and
+// creates no letter files). Leaves the text window at the list area.
 bool beginListing(ReportState& p);
 
 // The pause rule (pauseRequestsStop, screen/line_entry.h) applied once: Escape at the pause
 // sets stopRequested. Returns stopRequested.
 bool pauseListing(ReportState& p);
-
-// Both data files must be there before a listing starts; otherwise the path notice shows once
-// in the list area and the listing searches nothing (and creates no letter files). Leaves the
-// text window at the list area.
-bool dataFilesPresent(ReportState& p);
 
 // For each letter A to Z in turn: the text window set to the list area, the cursor at (18, 1),
 // and work(path of the letter file) run under the trap at `errorLocation`, until work returns

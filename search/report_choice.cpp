@@ -48,6 +48,31 @@ void blinkNotice(ReportState& p, int row, std::string_view text, int seconds, in
   centerText(console, row, std::string(static_cast<std::size_t>(wipeWidth), ' '));
 }
 
+// The readiness test of SHEET PAPER. Ready: sets printerOn and returns true. Not ready: a
+// 100 Hz tick, the blinking row-18 notice for a second, and returns false.
+bool printerTakesSheetPaper(ReportState& p) {
+  if (printerReady(p, kPrinterPort)) {
+    p.search.printerOn = 1;
+    return true;
+  }
+  p.console.sound(100, 1);
+  blinkNotice(p, 18, "  Printer is not ready  ", 1, 30);
+  return false;
+}
+
+// The readiness test used when printing is switched on. Ready: sets printerOn. Not ready: a
+// 500 Hz tone of 2 ticks, "Your Printer is not ready" blinking on row 12 for two seconds, and
+// printerOn cleared.
+void checkPrinter(ReportState& p) {
+  if (printerReady(p, kPrinterPort)) {
+    p.search.printerOn = 1;
+    return;
+  }
+  p.console.sound(500, 2);
+  blinkNotice(p, 12, "Your Printer is not ready", 2, 40);
+  p.search.printerOn = 0;
+}
+
 }  // namespace
 
 void chooseReport(ReportState& p) {
@@ -59,7 +84,7 @@ void chooseReport(ReportState& p) {
         enterSearchMenu(p);
         return;
       case kSheetPaper:
-        if (sheetPaperCheck(p)) continue;  // not ready: the window again, afresh
+        if (!printerTakesSheetPaper(p)) continue;  // the window again, afresh
         checkPrinter(p);
         // A printer that failed this second test is off, as after a failed P: the menu then
         // shows OFF and no closing totals are due.
@@ -75,26 +100,6 @@ void chooseReport(ReportState& p) {
 bool printerReady(ReportState& p, int port) {
   if (port < 1 || port > 3) return false;
   return p.printer.status(port) == kPrinterReady;
-}
-
-bool sheetPaperCheck(ReportState& p) {
-  if (printerReady(p, kPrinterPort)) {
-    p.search.printerOn = 1;
-    return false;
-  }
-  p.console.sound(100, 1);
-  blinkNotice(p, 18, "  Printer is not ready  ", 1, 30);
-  return true;
-}
-
-void checkPrinter(ReportState& p) {
-  if (printerReady(p, kPrinterPort)) {
-    p.search.printerOn = 1;
-    return;
-  }
-  p.console.sound(500, 2);
-  blinkNotice(p, 12, "Your Printer is not ready", 2, 40);
-  p.search.printerOn = 0;
 }
 
 void togglePrinter(ReportState& p) {

@@ -23,15 +23,6 @@ void chooseReport(ReportState& p);
 // Whether the printer on `port` (1 to 3) is ready; any other port is not, and is not asked.
 bool printerReady(ReportState& p, int port);
 
-// The readiness test of SHEET PAPER. Ready: sets printerOn and returns false. Not ready: a
-// 100 Hz tick, the blinking row-18 notice for a second, and returns true (not ready).
-bool sheetPaperCheck(ReportState& p);
-
-// The readiness test used when printing is switched on. Ready: sets printerOn. Not ready: a
-// 500 Hz tone of 2 ticks, "Your Printer is not ready" blinking on row 12 for two seconds, and
-// printerOn cleared.
-void checkPrinter(ReportState& p);
-
 // The P key: printing off becomes on after a passed test; on becomes off (printerOff).
 void togglePrinter(ReportState& p);
 

@@ -24,6 +24,13 @@ constexpr std::string_view kChooseKey = " CHOOSE KEY BELOW ";
 constexpr int kListAttributeForeground = 7;
 constexpr int kFieldsEmptiedBeforeKeyWait = 16;
 
+// The printer texts of the first entry (21 characters) and after an action (22, covering a
+// 22-character listing title at column 42).
+constexpr std::string_view kPromptOnFirst = "Press P to Toggle On ";
+constexpr std::string_view kPromptOffFirst = "Press P to Toggle Off";
+constexpr std::string_view kPromptOn = " Press P to Toggle On ";
+constexpr std::string_view kPromptOff = " Press P to Toggle Off";
+
 // The printer texts from printerOn; `afterAction` gives the 22-character prompts.
 void setPrinterTexts(SearchState& search, bool afterAction) {
   const bool on = search.printerOn != 0;
@@ -63,6 +70,46 @@ void waitForChoice(ReportState& p) {
   p.search.linesOnPage = 0;
   waitForKey(p);
   printAt(console, kHeaderRow, 22, kChooseKey);
+}
+
+// Rows 7 to 18 blanked in 7 on 0, the cursor at (7, 1), listTitle emptied.
+void clearListArea(ReportState& p) {
+  Console& console = p.console;
+  console.setColors(kListAttributeForeground, 0);
+  const std::string blanks(80, ' ');
+  for (int row = kListTop; row <= kListBottom; ++row) printAt(console, row, 1, blanks);
+  console.locate(kListTop, 1);
+  p.search.listTitle.clear();
+}
+
+// The fixed upper part: the header texts of row 2, the column headings of row 4 and the row of
+// half blocks on row 5.
+void drawSearchScreen(ReportState& p) {
+  Console& console = p.console;
+  const SuiteParameters& s = p.parameters;
+  console.clearScreen();
+  printAt(console, kHeaderRow, 2, std::string(78, ' '));
+  printAt(console, kHeaderRow, 2, " SEARCH RECORDS ");
+  printAt(console, kHeaderRow, 22, kChooseKey);
+  printAt(console, kHeaderRow, 65, " PRINTER ");
+  printAt(console, 4, 4, "#   AIRCRAFT");
+  printAt(console, 4, 25, "ENGINES");
+  printAt(console, 4, 35, "MANUFACTURER   YEAR    SMOH        ");
+  console.setColors(s.foreground, s.background);
+  printAt(console, 5, 1, std::string(79, '\xDC'));
+}
+
+// Both frames, the key list in rows 20 to 22 and 24, then clearListArea.
+void drawKeyList(ReportState& p) {
+  Console& console = p.console;
+  drawFrame(console, 1, 1, 3, 79);
+  centerText(console, 24, std::string(75, ' '));
+  drawFrame(console, 19, 1, 25, 79);
+  centerText(console, 20, " F1 = LIST ALPHABETICALLY");
+  centerText(console, 21, " F2 = LIST BY MANUFACTURER");
+  centerText(console, 22, " F3 = LIST BY # ENGINES  ");
+  centerText(console, 24, " Press ESCape To Exit ");
+  clearListArea(p);
 }
 
 // After a listing: the list area, the option rows and the key list drawn again.
@@ -114,42 +161,6 @@ void enterSearchMenu(ReportState& p) {
     }
     setPrinterTexts(p.search, true);  // A
   }
-}
-
-void drawSearchScreen(ReportState& p) {
-  Console& console = p.console;
-  const SuiteParameters& s = p.parameters;
-  console.clearScreen();
-  printAt(console, kHeaderRow, 2, std::string(78, ' '));
-  printAt(console, kHeaderRow, 2, " SEARCH RECORDS ");
-  printAt(console, kHeaderRow, 22, kChooseKey);
-  printAt(console, kHeaderRow, 65, " PRINTER ");
-  printAt(console, 4, 4, "#   AIRCRAFT");
-  printAt(console, 4, 25, "ENGINES");
-  printAt(console, 4, 35, "MANUFACTURER   YEAR    SMOH        ");
-  console.setColors(s.foreground, s.background);
-  printAt(console, 5, 1, std::string(79, '\xDC'));
-}
-
-void drawKeyList(ReportState& p) {
-  Console& console = p.console;
-  drawFrame(console, 1, 1, 3, 79);
-  centerText(console, 24, std::string(75, ' '));
-  drawFrame(console, 19, 1, 25, 79);
-  centerText(console, 20, " F1 = LIST ALPHABETICALLY");
-  centerText(console, 21, " F2 = LIST BY MANUFACTURER");
-  centerText(console, 22, " F3 = LIST BY # ENGINES  ");
-  centerText(console, 24, " Press ESCape To Exit ");
-  clearListArea(p);
-}
-
-void clearListArea(ReportState& p) {
-  Console& console = p.console;
-  console.setColors(kListAttributeForeground, 0);
-  const std::string blanks(80, ' ');
-  for (int row = kListTop; row <= kListBottom; ++row) printAt(console, row, 1, blanks);
-  console.locate(kListTop, 1);
-  p.search.listTitle.clear();
 }
 
 void clearOptionRows(ReportState& p) {

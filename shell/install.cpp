@@ -108,6 +108,12 @@ void writeDatabase(DataState& p) {
   letters.close();
 }
 
+// The overwrite warning; returns true when the user answered Y.
+bool confirmOverwrite(DataState& p) {
+  return askInNotice(p, "You already have some aircraft files.",
+                     "Do you wish to OVERWRITE and DESTROY them? Y-N");
+}
+
 }  // namespace
 
 void installDatabase(DataState& p) {
@@ -168,11 +174,6 @@ void installDatabase(DataState& p) {
 
   // The file work is one operation: after a disk fault the installation ends.
   runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); });
-}
-
-bool confirmOverwrite(DataState& p) {
-  return askInNotice(p, "You already have some aircraft files.",
-                     "Do you wish to OVERWRITE and DESTROY them? Y-N");
 }
 
 void diskRetryNotice(DataState& p) {

@@ -8,8 +8,6 @@ struct DataState;
 
 // Runs the whole dialogue; returns when the user declines or the files are written.
 void installDatabase(DataState& p);
-// The overwrite warning; returns true when the user answered Y.
-bool confirmOverwrite(DataState& p);
 // Entered from the error trap after its disk message. Y runs installDatabase afresh, N
 // abandons; either way it returns and the failed operation's caller goes on.
 void diskRetryNotice(DataState& p);

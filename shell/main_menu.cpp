@@ -64,8 +64,7 @@ void launchSuiteMainProgram(Program& p) {
   }
 }
 
-}  // namespace
-
+// Banner row 10 + i (i = 0..9), 44 characters.
 std::string bannerLine(int index) {
   const std::string topLine = blanks(2) + '\xDA' + std::string(39, '\xC4') + '\xBF' + blanks(1);
   const std::string bottomLine = blanks(2) + '\xC0' + std::string(39, '\xC4') + '\xD9' + blanks(1);
@@ -84,6 +83,8 @@ std::string bannerLine(int index) {
   }
   return bottomLine;
 }
+
+}  // namespace
 
 void showBanner(Program& p) {
   Console& console = p.console;

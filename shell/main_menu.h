@@ -27,7 +27,4 @@ void showBanner(Program& p);
 // comes back.
 void mainMenu(Program& p);
 
-// Banner row 10 + i (i = 0..9), 44 characters.
-std::string bannerLine(int index);
-
 }  // namespace acdir
