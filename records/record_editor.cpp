@@ -119,7 +119,7 @@ void editRecord(DataState& p, LockIndicator& locks) {
 void readFieldsFromScreen(DataState& p) {
   for (const RecordField& f : recordFields) {
     fieldValue(p.workingRecord.values, f.number) =
-        trimText(upperCaseText(cellsAt(p.console, f.row, f.column, f.width + 1)), 3);
+        trimText(upperCaseText(cellsAt(p.console, f.row, f.column, f.width + 1)), Trim::kBoth);
   }
 }
 

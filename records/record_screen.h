@@ -18,6 +18,8 @@ inline constexpr std::string_view kEmptyMark = "\xFF";
 
 // Mode captions, shown at row 1, column 30.
 inline constexpr std::string_view kCaptionWorkWith = " WORK WITH  ";
+// One blank shorter than kCaptionWorkWith on purpose: after the help it covers exactly the
+// 11 cells of " HELP WITH ", and the twelfth still holds the blank drawn before the help.
 inline constexpr std::string_view kCaptionAfterHelp = " WORK WITH ";
 inline constexpr std::string_view kCaptionHelp = " HELP WITH ";
 inline constexpr std::string_view kCaptionGet = "    GET   ";

@@ -19,6 +19,9 @@
 namespace acdir {
 namespace {
 
+// The largest number ADD's entry takes. It is one above kLastRecordNumber on purpose: the entry
+// rule is stated with 10000, but typedNumber keeps the first four digits only, so nothing above
+// 9999 ever arrives, and the data layer refuses any number beyond kLastRecordNumber itself.
 constexpr int kLargestNumber = 10000;
 
 // The blinking triangle at row 19, column 25, drawn once per visit.

@@ -121,14 +121,14 @@ std::uint8_t attributeOf(int foreground, int background) {
                                    ((foreground & 16) * 8));
 }
 
-std::string trimText(std::string_view text, int mode) {
+std::string trimText(std::string_view text, Trim mode) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   std::size_t begin = 0;
   std::size_t end = text.size();
-  if (mode == 1 || mode == 3) {
+  if (mode == Trim::kLeft || mode == Trim::kBoth) {
     while (begin < end && blank(text[begin])) ++begin;
   }
-  if (mode == 2 || mode == 3) {
+  if (mode == Trim::kRight || mode == Trim::kBoth) {
     while (end > begin && blank(text[end - 1])) --end;
   }
   return std::string(text.substr(begin, end - begin));

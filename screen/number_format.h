@@ -25,8 +25,10 @@ std::string formatUsing(std::string_view templ, std::initializer_list<FormatValu
 // (foreground AND 15) OR ((background AND 15) * 16) OR ((foreground AND 16) * 8).
 std::uint8_t attributeOf(int foreground, int background);
 
-// Mode 1 trims the left, 2 the right, 3 both ends, 0 nothing. Blanks are codes 32 and below.
-std::string trimText(std::string_view text, int mode);
+// Which ends of a text trimText takes the blanks from.
+enum class Trim { kNone, kLeft, kRight, kBoth };
+// The text without the blanks at the ends `mode` names. Blanks are codes 32 and below.
+std::string trimText(std::string_view text, Trim mode);
 
 // The text with the letters a to z made upper case; every other byte stays.
 std::string upperCaseText(std::string_view text);

@@ -44,7 +44,7 @@ void listIfItMatches(ReportState& p) {
     case 0:
       return;
     case kManufacturerMode:
-      if (trimText(fieldValue(w.values, field::kManufacturer), 2) != typed) return;
+      if (trimText(fieldValue(w.values, field::kManufacturer), Trim::kRight) != typed) return;
       break;
     default: {
       if (typed.size() > 1) typed.resize(1);  // it stays cut for the rest of the run
@@ -78,7 +78,7 @@ void searchEngineClass(ReportState& p) {
   std::string& typed = p.lineEntry.typedText;
   askFor(p, "    BY ENGINE CLASS   ", "Enter number engines to search  ");
   if (typed.empty()) return;
-  typed = trimText(upperCaseText(typed), 2);
+  typed = trimText(upperCaseText(typed), Trim::kRight);
   p.search.listTitle = kEngineClassTitle;
   p.search.searchMode = kEngineClassMode;
   scanAllRecords(p);

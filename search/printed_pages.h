@@ -39,7 +39,6 @@ namespace acdir {
 struct ReportState;
 
 inline constexpr int kRecordLinesPerPage = 50;
-inline constexpr int kPageBlockLines = 66;
 
 // The record line for `recordNumber` and the record's values (fields as stored, each padded or
 // cut to its width): 74 characters.

@@ -44,7 +44,7 @@ bool askInNotice(DataState& p, std::string_view text, std::string_view question)
 
 // The typed path as a directory string: trimmed, upper case, ending in a backslash.
 std::string directoryFrom(const std::string& typed) {
-  std::string directory = upperCaseText(trimText(typed, 3));
+  std::string directory = upperCaseText(trimText(typed, Trim::kBoth));
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/key_codes.h"
+#include "search/report_choice.h"
 
 namespace acdir {
 namespace {
@@ -39,9 +40,7 @@ RefusedOutput waitForPrinter(Program& p, Clock::Duration refusedFor) {
     console.sound(100, 1);
     return RefusedOutput::kSendAgain;
   }
-  // As the search menu's P key switches printing off.
-  p.search.printerOn = 0;
-  p.search.totalsPending = 0;
+  printerOff(p);  // as the search menu's P key switches printing off
   takeDownPrinterNotice(p);
   return RefusedOutput::kDrop;
 }

@@ -21,7 +21,7 @@
 
 #include "platform/command_pipe.h"
 #include "tools/pdf_sheets.h"
-#include "tools/printed_pages.h"
+#include "tools/printer_sheets.h"
 
 namespace acdir {
 namespace {

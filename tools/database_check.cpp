@@ -351,7 +351,7 @@ constexpr std::array<int, 13> kNumberFields = {
 
 // A stored value without its padding (blanks and control codes at either end).
 std::string trimmed(const std::string& value) {
-  return trimText(value, 3);
+  return trimText(value, Trim::kBoth);
 }
 
 // A number as typed: an optional sign, digits with at most one decimal point, one digit at least.

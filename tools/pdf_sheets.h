@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/printed_pages.h"
+#include "tools/printer_sheets.h"
 
 namespace acdir {
 

@@ -77,7 +77,7 @@ ImportedRow importedRow(const CsvRow& row, bool truncate) {
                            std::to_string(kCsvColumns));
     return out;
   }
-  const std::string number = trimText(row.fields[0], 3);
+  const std::string number = trimText(row.fields[0], Trim::kBoth);
   const bool digits = !number.empty() && number.size() <= 5 &&
                       number.find_first_not_of("0123456789") == std::string::npos;
   if (digits) out.recordNumber = std::stoi(number);
@@ -93,7 +93,7 @@ ImportedRow importedRow(const CsvRow& row, bool truncate) {
       out.problems.push_back(placeOf(row, column) + ": " + *problem);
       continue;
     }
-    std::string stored = upperCaseText(trimText(bytes, 3));
+    std::string stored = upperCaseText(trimText(bytes, Trim::kBoth));
     if (stored.size() > static_cast<std::size_t>(f.width)) {
       const std::string wide =
           std::to_string(stored.size()) + " characters, wider than its " + std::to_string(f.width);
@@ -103,7 +103,7 @@ ImportedRow importedRow(const CsvRow& row, bool truncate) {
       }
       out.notes.push_back(placeOf(row, column) + ": " + wide + ", cut to " +
                           std::to_string(f.width));
-      stored = trimText(stored.substr(0, static_cast<std::size_t>(f.width)), 2);
+      stored = trimText(stored.substr(0, static_cast<std::size_t>(f.width)), Trim::kRight);
     }
     out.values[i] = std::move(stored);
   }

@@ -4,9 +4,14 @@
 // A backup holds the file's bytes as they were, under the file's name followed by ".BAK"
 // (RECORD.IDX.BAK, S.IDX.BAK); when that name is taken, ".BAK1", ".BAK2" and so on: an older
 // backup is never overwritten. Every backup is written and on disk before the first change.
-// The files are then changed in the order the program stores a record in (AIRCRAFT.DAT,
-// RECORD.IDX, the letter files), each opened once, only the records that differ written, and
-// closed (so flushed). No file is ever shortened; a letter file that did not exist is created.
+// The files are then changed in this order: AIRCRAFT.DAT, RECORD.IDX, the letter files. The
+// record file goes first so that every record a repaired slot names is on disk before
+// RECORD.IDX points at it; the letter files, which name record numbers only, come last. (The
+// program's own store binds the slot first because it can undo the binding when a later step
+// fails; a repair has no undo but its backups.) Each index file is opened once; AIRCRAFT.DAT is
+// opened and closed once per changed record, through the data layer's record writer. Only the
+// records that differ are written, and every file is closed (so flushed). No file is ever
+// shortened; a letter file that did not exist is created.
 #pragma once
 
 #include <string>

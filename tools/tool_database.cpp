@@ -33,7 +33,7 @@ std::string ToolDatabase::lastNotice() const {
   for (int column = 1; column <= 80; ++column) {
     row += static_cast<char>(state_.console.charAt(kNoticeRow, column));
   }
-  return trimText(row, 3);
+  return trimText(row, Trim::kBoth);
 }
 
 }  // namespace acdir

@@ -54,15 +54,19 @@ TEST(NumberFormat, AttributeOf) {
 TEST(NumberFormat, TrimText) {
   struct Case {
     const char* text;
-    int mode;
+    Trim mode;
     const char* result;
   };
   const Case cases[] = {
-      {"  AB  ", 3, "AB"},     {"  AB  ", 2, "  AB"},   {"  AB  ", 1, "AB  "},
-      {"  AB  ", 0, "  AB  "}, {"   ", 1, ""},          {"   ", 2, ""},
-      {"   ", 3, ""},          {"\t\x01X\x1f", 3, "X"}, {"", 3, ""},
+      {"  AB  ", Trim::kBoth, "AB"},   {"  AB  ", Trim::kRight, "  AB"},
+      {"  AB  ", Trim::kLeft, "AB  "}, {"  AB  ", Trim::kNone, "  AB  "},
+      {"   ", Trim::kLeft, ""},        {"   ", Trim::kRight, ""},
+      {"   ", Trim::kBoth, ""},        {"\t\x01X\x1f", Trim::kBoth, "X"},
+      {"", Trim::kBoth, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(trimText(c.text, c.mode), c.result) << c.text << c.mode;
+  for (const Case& c : cases) {
+    EXPECT_EQ(trimText(c.text, c.mode), c.result) << c.text << static_cast<int>(c.mode);
+  }
 }
 
 TEST(NumberFormat, UpperCaseTextChangesOnlyTheLettersAToZ) {

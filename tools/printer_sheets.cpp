@@ -1,5 +1,5 @@
 // Captured printer output laid out on sheets, and the sheets as UTF-8 text.
-#include "tools/printed_pages.h"
+#include "tools/printer_sheets.h"
 
 #include "platform/cp437.h"
 

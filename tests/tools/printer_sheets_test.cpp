@@ -1,6 +1,6 @@
 // Captured printer output laid out on sheets: the 66-line sheet, form feeds, the 80-column wrap,
 // carriage returns and control codes; and the sheets as UTF-8 text.
-#include "tools/printed_pages.h"
+#include "tools/printer_sheets.h"
 
 #include <gtest/gtest.h>
 
