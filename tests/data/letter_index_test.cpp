@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
 
 using testing::DataScenario;
-using testing::FaultRig;
 using testing::int16s;
 using testing::RunEnd;
 
@@ -32,13 +30,13 @@ std::set<std::string> tree(const std::filesystem::path& root) {
 TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  FaultRig rig(s);
-  WorkingRecord& w = rig.program.workingRecord;
+  s.faults.clearLog();
+  WorkingRecord& w = s.program.workingRecord;
   w.values = {};
   fieldValue(w.values, field::kAircraftName) = "BEECH 18";
   w.recordNumber = 5;
   w.isNew = 1;
-  storeNewRecord(rig.program);
+  storeNewRecord(s.program);
   const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
                                              "size",
                                              "close",
@@ -56,7 +54,7 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
                                              "write 1",
                                              "write 2",
                                              "close"};
-  EXPECT_EQ(rig.faults.log(), expected);
+  EXPECT_EQ(s.faults.log(), expected);
   EXPECT_EQ(w.isNew, 0);
   EXPECT_EQ(w.position, 3);
   EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));
@@ -65,7 +63,7 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   EXPECT_EQ(s.storedRecord(3).substr(0, 20), testing::padded("BEECH 18", 20));
 
   // A second B is appended after the first.
-  s.store(6, "BELLANCA");
+  s.store(6, {.name = "BELLANCA"});
   EXPECT_EQ(s.dataFile("B.IDX"), int16s({3, 5, 6}));
 }
 
@@ -73,7 +71,7 @@ TEST(StoreNewRecord, MissingLetterFileIsCreatedWithTheFirstEntryInRecord2) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
   std::filesystem::remove(s.hostPath("NV/AIRCRAFT/C.IDX"));
-  s.store(7, "CESSNA 150");
+  s.store(7, {.name = "CESSNA 150"});
   EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 7}));
 }
 
@@ -83,7 +81,7 @@ TEST(StoreNewRecord, MissingDataFilesShowThePathNotice) {
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     std::filesystem::remove(s.hostPath("NV/AIRCRAFT/RECORD.IDX"));
-    s.store(5, "BEECH 18");
+    s.store(5, {.name = "BEECH 18"});
     EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
     EXPECT_EQ(s.p().workingRecord.isNew, 1);
     EXPECT_FALSE(s.hasDataFile("RECORD.IDX"));
@@ -96,7 +94,7 @@ TEST(StoreNewRecord, MissingDataFilesShowThePathNotice) {
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     std::filesystem::remove(s.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
     const std::string index = s.dataFile("RECORD.IDX");
-    s.store(5, "BEECH 18");
+    s.store(5, {.name = "BEECH 18"});
     EXPECT_NE(s.find("Your AIRCRAFT directory PATH is incorrect."), std::make_pair(0, 0));
     EXPECT_EQ(s.p().workingRecord.isNew, 1);
     EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
@@ -147,9 +145,9 @@ TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
     SCOPED_TRACE(c.what);
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
-    s.store(3, "DOUGLAS DC-2");
-    FaultRig rig(s);
-    Program& p = rig.program;
+    s.store(3, {.name = "DOUGLAS DC-2"});
+    s.faults.clearLog();
+    Program& p = s.program;
     WorkingRecord& w = p.workingRecord;
     w.values = {};
     fieldValue(w.values, field::kAircraftName) = "DOUGLAS DC-3";
@@ -161,13 +159,13 @@ TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
         std::filesystem::remove(s.hostPath(std::string("NV/AIRCRAFT/") + c.missing));
         break;
       case Fault::kOperation:
-        rig.faults.failOperation(c.operation, ErrorCode::kDiskFull);
+        s.faults.failOperation(c.operation, ErrorCode::kDiskFull);
         break;
       case Fault::kDiskFull:
-        rig.faults.failWritesAfterBytes(c.room);
+        s.faults.failWritesAfterBytes(c.room);
         break;
       case Fault::kShortWrite:
-        rig.faults.failNextWriteShort(c.bytes, c.skipWrites);
+        s.faults.failNextWriteShort(c.bytes, c.skipWrites);
         break;
     }
     s.backend.pushKey("N");  // to the retry notice, when the fault reaches the trap
@@ -190,7 +188,7 @@ TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
     if (c.fault == Fault::kMissing) continue;
 
     // Once the disk takes writes again, saving again stores the record once.
-    rig.faults.clearFaults();
+    s.faults.clearFaults();
     EXPECT_TRUE(storeNewRecord(p));
     EXPECT_EQ(w.isNew, 0);
     EXPECT_EQ(s.slot(12), w.position);
@@ -233,7 +231,7 @@ TEST(FilingRule, NamesWithoutAUsableFirstCharacterAreStoredButNotFiled) {
     ASSERT_EQ(s.install(), RunEnd::kReturned);
     const std::set<std::string> before = tree(s.dir.path());
     const std::string letterS = s.dataFile("S.IDX");
-    s.store(44, c.name);
+    s.store(44, {.name = c.name});
     EXPECT_EQ(s.p().workingRecord.isNew, 0);
     std::set<std::string> added;
     for (const std::string& path : tree(s.dir.path())) {
@@ -287,19 +285,18 @@ TEST(LetterIndexHeaders, CorruptHeadersAreReadAsTheRecordsThatAreThere) {
 TEST(LetterIndexDiskFaults, AbandonedEntryLeavesIsNewSetAndClosesTheFile) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  FaultRig rig(s);
-  installErrorTrap(rig.program);
-  WorkingRecord& w = rig.program.workingRecord;
+  s.faults.clearLog();
+  WorkingRecord& w = s.program.workingRecord;
   w.values = {};
   w.values[0] = "DOUGLAS DC-3";
   w.recordNumber = 12;
   w.isNew = 1;
   const int descriptors = testing::openDescriptors();
   // allocatePosition: 8 operations; writeRecord: 3; the letter file: open, read 1, size, write.
-  rig.faults.failOperation(15, ErrorCode::kDiskFull);
+  s.faults.failOperation(15, ErrorCode::kDiskFull);
   s.backend.pushKey("N");
-  EXPECT_EQ(s.run([&] { storeNewRecord(rig.program); }), RunEnd::kReturned);
-  EXPECT_EQ(rig.program.error.errorLocation, location::kAddLetterEntry);
+  EXPECT_EQ(s.run([&] { storeNewRecord(s.program); }), RunEnd::kReturned);
+  EXPECT_EQ(s.program.error.errorLocation, location::kAddLetterEntry);
   EXPECT_EQ(w.isNew, 1);
   EXPECT_EQ(testing::openDescriptors(), descriptors);
   EXPECT_EQ(s.dataFile("D.IDX"), int16s({1}));

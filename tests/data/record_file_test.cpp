@@ -8,14 +8,12 @@
 #include <string>
 
 #include "data/record_layout.h"
-#include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
 
 namespace acdir {
 namespace {
 
 using testing::DataScenario;
-using testing::FaultRig;
 using testing::int16s;
 using testing::padded;
 using testing::RunEnd;
@@ -69,7 +67,7 @@ TEST_F(RecordFileTest, SlotBeyondTheEndReadsEmptyAndStoringLengthensTheFile) {
   w.recordNumber = 9999;
   readRecord(s.p());
   EXPECT_TRUE(w.slotEmpty);
-  s.store(9999, "ZLIN Z-526");
+  s.store(9999, {.name = "ZLIN Z-526"});
   EXPECT_EQ(s.dataFile("RECORD.IDX").size(), 19998u);
   EXPECT_EQ(s.slot(9999), 3);
   EXPECT_EQ(s.slot(1), 3);
@@ -89,7 +87,7 @@ TEST_F(RecordFileTest, PositionBeyondTheEndOfTheRecordFileReadsAsNulBytes) {
 }
 
 TEST_F(RecordFileTest, PositionsAreNeverReused) {
-  s.store(3, "BONANZA N35");
+  s.store(3, {.name = "BONANZA N35"});
   EXPECT_EQ(w.position, 3);
   EXPECT_EQ(s.slot(1), 3);
   EXPECT_EQ(s.slot(3), 3);
@@ -98,7 +96,7 @@ TEST_F(RecordFileTest, PositionsAreNeverReused) {
   std::string index = s.dataFile("RECORD.IDX");
   index.replace(2 * 2, 2, int16s({0}));
   s.writeDataFile("RECORD.IDX", index);
-  s.store(3, "BARON N58");
+  s.store(3, {.name = "BARON N58"});
   EXPECT_EQ(w.position, 4);
   EXPECT_EQ(s.slot(1), 4);
   EXPECT_EQ(s.slot(3), 4);
@@ -108,7 +106,8 @@ TEST_F(RecordFileTest, PositionsAreNeverReused) {
 }
 
 TEST_F(RecordFileTest, HeaderBelowTheRecordsOfTheFileNeverHandsOutAPositionInUse) {
-  for (int number = 3; number <= 8; ++number) s.store(number, "CUB " + std::to_string(number));
+  for (int number = 3; number <= 8; ++number)
+    s.store(number, {.name = "CUB " + std::to_string(number)});
   ASSERT_EQ(s.slot(1), 8);
   const std::string data = s.dataFile("AIRCRAFT.DAT");
   struct Case {
@@ -125,7 +124,7 @@ TEST_F(RecordFileTest, HeaderBelowTheRecordsOfTheFileNeverHandsOutAPositionInUse
     std::string index = s.dataFile("RECORD.IDX");
     index.replace(0, 2, int16s({c.header}));
     t.writeDataFile("RECORD.IDX", index);
-    t.store(40, "ZED");
+    t.store(40, {.name = "ZED"});
     EXPECT_EQ(t.p().workingRecord.position, c.position);
     EXPECT_EQ(t.slot(1), c.position);
     EXPECT_EQ(t.slot(40), c.position);
@@ -133,7 +132,7 @@ TEST_F(RecordFileTest, HeaderBelowTheRecordsOfTheFileNeverHandsOutAPositionInUse
   }
   // A whole record more than the header names (and a part of one) counts as well.
   s.writeDataFile("AIRCRAFT.DAT", data + std::string(236 + 100, 'x'));
-  s.store(41, "ZLIN");
+  s.store(41, {.name = "ZLIN"});
   EXPECT_EQ(w.position, 10);
   EXPECT_EQ(s.storedRecord(9), std::string(236, 'x'));
 }
@@ -168,7 +167,7 @@ TEST(RecordFileNames, LowerCaseNamesOnDiskAreFound) {
   w.recordNumber = 2;
   EXPECT_TRUE(readRecord(s.p()));
   EXPECT_EQ(fieldValue(w.values, field::kAircraftName), "SKYHAWK N1190F      ");
-  s.store(4, "STINSON 108");
+  s.store(4, {.name = "STINSON 108"});
   EXPECT_EQ(s.dataFile("s.idx"), int16s({3, 2, 4}));
   EXPECT_EQ(s.dataFile("record.idx"), int16s({3, 2, 0, 3}));
   EXPECT_EQ(s.dataFile("aircraft.dat").size(), 3u * 236);
@@ -243,7 +242,7 @@ TEST_F(RecordFileTest, AddPast32767IsRefusedWithANotice) {
   std::string index = s.dataFile("RECORD.IDX");
   index.replace(0, 2, int16s({32766}));
   s.writeDataFile("RECORD.IDX", index);
-  s.store(3, "AERONCA CHAMP");
+  s.store(3, {.name = "AERONCA CHAMP"});
   EXPECT_EQ(w.position, 32767);  // the last position a slot can hold is still handed out
   EXPECT_EQ(s.slot(3), 32767);
   EXPECT_EQ(w.isNew, 0);
@@ -252,7 +251,7 @@ TEST_F(RecordFileTest, AddPast32767IsRefusedWithANotice) {
   const std::string letterBefore = s.dataFile("B.IDX");
   const auto dataSize = std::filesystem::file_size(s.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
   s.console().setColors(15, 0);
-  s.store(4, "BELLANCA VIKING");
+  s.store(4, {.name = "BELLANCA VIKING"});
   EXPECT_EQ(s.rowUtf8(12),
             std::string(10, ' ') + "The AIRCRAFT data file is full. The record was not added.");
   EXPECT_EQ(w.isNew, 1);
@@ -275,7 +274,7 @@ TEST_F(RecordFileTest, CorruptSlotsAndHeadersAreReadSafely) {
     std::string damaged = s.dataFile("RECORD.IDX");
     damaged.replace(0, 2, int16s({header}));
     s.writeDataFile("RECORD.IDX", damaged);
-    s.store(8, "MOONEY M20");
+    s.store(8, {.name = "MOONEY M20"});
     EXPECT_EQ(s.dataFile("RECORD.IDX"), damaged) << header;
     EXPECT_EQ(s.dataFile("M.IDX"), int16s({1})) << header;
     EXPECT_EQ(s.dataFile("AIRCRAFT.DAT").size(), 472u) << header;
@@ -305,16 +304,15 @@ TEST(RecordFileDiskFaults, AbandonedOperationsCloseTheirFilesAndContinue) {
   for (Case c : {Case{"index read", 2}, Case{"record open", 4}, Case{"record read", 5}}) {
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
-    s.store(3, "CUB J3", "1");
-    FaultRig rig(s);
-    Program& p = rig.program;
-    installErrorTrap(p);
+    s.store(3, {.name = "CUB J3", .engines = "1"});
+    s.faults.clearLog();
+    Program& p = s.program;
     p.workingRecord.recordNumber = 2;
     p.workingRecord.values[0] = "PREVIOUS";
     p.workingRecord.position = 9;
     p.workingRecord.slotEmpty = true;
     const int descriptors = testing::openDescriptors();
-    rig.faults.failOperation(c.failAt, ErrorCode::kDiskNotReady);
+    s.faults.failOperation(c.failAt, ErrorCode::kDiskNotReady);
     s.backend.pushKey("N");
     bool loaded = true;
     EXPECT_EQ(s.run([&] { loaded = readRecord(p); }), RunEnd::kReturned) << c.what;
@@ -322,7 +320,7 @@ TEST(RecordFileDiskFaults, AbandonedOperationsCloseTheirFilesAndContinue) {
     EXPECT_EQ(testing::openDescriptors(), descriptors) << c.what;
     EXPECT_EQ(p.error.errorCode, 71) << c.what;
     EXPECT_EQ(p.error.errorLocation, location::kReadRecord) << c.what;
-    EXPECT_EQ(rig.text(7, 7, 10), "\xC9[ Notice ") << c.what;
+    EXPECT_EQ(s.text(7, 7, 10), "\xC9[ Notice ") << c.what;
     // Nothing half-loaded, and not taken for a free number.
     EXPECT_FALSE(p.workingRecord.slotEmpty) << c.what;
     EXPECT_EQ(p.workingRecord.values[0], "PREVIOUS") << c.what;
@@ -334,14 +332,13 @@ TEST(RecordFileDiskFaults, StoreStopsWhenTheAllocationIsAbandoned) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
   const std::string index = s.dataFile("RECORD.IDX");
-  FaultRig rig(s);
-  Program& p = rig.program;
-  installErrorTrap(p);
+  s.faults.clearLog();
+  Program& p = s.program;
   p.workingRecord.values = {};
   p.workingRecord.values[0] = "PITTS S-2";
   p.workingRecord.recordNumber = 5;
   p.workingRecord.isNew = 1;
-  rig.faults.failOperation(3, ErrorCode::kPermissionDenied);  // the write of record 1
+  s.faults.failOperation(3, ErrorCode::kPermissionDenied);  // the write of record 1
   s.backend.pushKey("N");
   EXPECT_EQ(s.run([&] { storeNewRecord(p); }), RunEnd::kReturned);
   EXPECT_EQ(p.error.errorLocation, location::kAllocatePosition);
@@ -354,10 +351,10 @@ TEST(RecordFileDiskFaults, StoreStopsWhenTheAllocationIsAbandoned) {
 TEST(RecordFileDiskFaults, WithoutATrapTheErrorIsThrownOn) {
   DataScenario s({.trap = false});
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  FaultRig rig(s);
-  rig.program.workingRecord.recordNumber = 2;
-  rig.faults.failOperation(1, ErrorCode::kDiskFull);
-  EXPECT_THROW(readRecord(rig.program), DosError);
+  s.faults.clearLog();
+  s.program.workingRecord.recordNumber = 2;
+  s.faults.failOperation(1, ErrorCode::kDiskFull);
+  EXPECT_THROW(readRecord(s.program), DosError);
 }
 
 }  // namespace

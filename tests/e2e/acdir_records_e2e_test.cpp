@@ -57,8 +57,8 @@ struct RecordWalk {
 
   RecordWalk() {
     EXPECT_EQ(db.install(), testing::RunEnd::kReturned);
-    db.store(3, "CESSNA 150", "1");
-    db.store(4, "CESSNA 172", "1");
+    db.store(3, {.name = "CESSNA 150", .engines = "1"});
+    db.store(4, {.name = "CESSNA 172", .engines = "1"});
     VtermHarness::Options o;
     o.argv = {ACDIR_BINARY};
     o.workingDirectory = db.dir.path().string();

@@ -42,8 +42,8 @@ TEST(AcdirSearchEndToEnd, SheetPaperPrintsAListingToThePrinterFile) {
   // A database made through the data layer: the sample aircraft (2) and two more.
   DataScenario db;
   ASSERT_EQ(db.install(), testing::RunEnd::kReturned);
-  db.store(3, "BARON N58TB", "2");
-  db.store(1234, "CESSNA 150", "1");
+  db.store(3, {.name = "BARON N58TB", .engines = "2"});
+  db.store(1234, {.name = "CESSNA 150", .engines = "1"});
   std::filesystem::create_directories(db.hostPath("dosdevices"));
   db.writeHostFile("dosdevices/lpt1", "");
 

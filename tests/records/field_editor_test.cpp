@@ -13,11 +13,13 @@
 #include "shell/program_state.h"
 #include "shell/start_program.h"
 #include "tests/support/scenario.h"
+#include "tests/support/texts.h"
 
 namespace acdir {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::padded;
 using testing::RunEnd;
 using testing::Scenario;
 
@@ -27,12 +29,6 @@ constexpr char kEdge = '\xB3';  // drawn on both sides of the field: nothing may
 const std::uint8_t kNormal = attributeOf(15, 0);
 const std::uint8_t kEditing = attributeOf(0, 15);
 const std::string kBlock(1, '\xDB');
-
-std::string padded(const std::string& text, int width) {
-  std::string out = text;
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 
 // One field on an otherwise blank screen, edited the way the editor loop does it: the w cells
 // and the one after them are read from the screen and passed as the default text.

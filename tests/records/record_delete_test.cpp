@@ -16,7 +16,6 @@ namespace {
 using testing::int16s;
 using testing::padded;
 using testing::RecordScenario;
-using testing::repeated;
 using testing::RunEnd;
 using testing::operator+;
 
@@ -114,7 +113,7 @@ TEST(DeleteRecord, LetterEntries) {
 
 TEST(DeleteRecord, AStoredNameWithNoLetterFile) {
   RecordScenario s;
-  s.store(3, "*STAR", "1");
+  s.store(3, {.name = "*STAR", .engines = "1"});
   s.writeDataFile("C.IDX", int16s({2, 3}));
   s.keys({keys::kF3});
   s.line("3");
@@ -127,7 +126,7 @@ TEST(DeleteRecord, AStoredNameWithNoLetterFile) {
 
 TEST(DeleteRecord, TheFreedNumberIsFreeAndGetsANewPosition) {
   RecordScenario s;
-  s.store(3, "CESSNA 150");
+  s.store(3, {.name = "CESSNA 150"});
   s.keys({keys::kF3});
   s.line("3");
   s.keys({"Y", keys::kF1});

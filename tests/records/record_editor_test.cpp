@@ -17,7 +17,6 @@ namespace {
 
 using testing::padded;
 using testing::RecordScenario;
-using testing::repeated;
 using testing::RunEnd;
 using testing::typed;
 using testing::operator+;

@@ -13,6 +13,7 @@
 #include "data/record_layout.h"
 #include "platform/key_codes.h"
 #include "records/work_with.h"
+#include "screen/drawing.h"
 #include "shell/start_program.h"
 #include "tests/support/data_scenario.h"
 
@@ -36,10 +37,6 @@ inline std::string composed(std::initializer_list<std::pair<int, std::string>> t
   std::string row(80, ' ');
   for (const auto& [column, text] : texts) row.replace(column - 1, text.size(), text);
   return row;
-}
-
-inline std::string repeated(int count, char c) {
-  return std::string(static_cast<std::size_t>(count), c);
 }
 
 struct RecordScenario : DataScenario {

@@ -16,7 +16,6 @@ namespace acdir {
 namespace {
 
 using testing::DataScenario;
-using testing::FaultRig;
 using testing::int16s;
 using testing::padded;
 using testing::RunEnd;
@@ -60,8 +59,8 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     SCOPED_TRACE(::testing::Message() << c.typed);
     DataScenario t;
     ASSERT_EQ(t.install(), RunEnd::kReturned);
-    FaultRig rig(t);
-    Program& p = rig.program;
+    t.faults.clearLog();
+    Program& p = t.program;
     t.backend.recordFrames(true);
     p.workingRecord.recordNumber = 99;  // to see whether a failed lookup leaves it
     p.lineEntry.typedText = c.typed;
@@ -70,7 +69,7 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     EXPECT_EQ(p.workingRecord.lookupFailed, c.failed);
     EXPECT_EQ(noMatchesWasShown(t), c.noMatches);
     std::vector<std::string> opened;
-    for (const std::string& line : rig.faults.log()) {
+    for (const std::string& line : t.faults.log()) {
       if (line.starts_with("open ")) opened.push_back(line);
     }
     EXPECT_EQ(opened, c.opened);
@@ -91,10 +90,10 @@ struct CessnaLookup : ::testing::Test {
   Program& p = s.p();
   void SetUp() override {
     ASSERT_EQ(s.install(), RunEnd::kReturned);
-    s.store(3, "CESSNA 150", "1", "TRAINER, NO AUTOPILOT");
-    s.store(4, "CESSNA 152", "1");
-    s.store(1234, "CESSNA 172", "1", "IFR CERTIFIED");
-    s.store(5, "CITABRIA 7ECA", "1");
+    s.store(3, {.name = "CESSNA 150", .engines = "1", .notes = "TRAINER, NO AUTOPILOT"});
+    s.store(4, {.name = "CESSNA 152", .engines = "1"});
+    s.store(1234, {.name = "CESSNA 172", .engines = "1", .notes = "IFR CERTIFIED"});
+    s.store(5, {.name = "CITABRIA 7ECA", .engines = "1"});
     p.workingRecord.recordNumber = 0;
     s.console().setColors(15, 0);
     for (int r = 1; r <= 25; ++r) s.console().writeAt(std::string(80, '.'), r, 1, 7);
@@ -127,8 +126,8 @@ TEST_F(CessnaLookup, ThreeMatchesAreListedAndNoneIsChosen) {
   EXPECT_EQ(p.console.windowBottom(), 24);
 
   // A second lookup with the list open keeps the header row and lists afresh.
-  s.store(6, "CESSNA 180", "1");
-  s.store(7, "CESSNA 182", "1");
+  s.store(6, {.name = "CESSNA 180", .engines = "1"});
+  s.store(7, {.name = "CESSNA 182", .engines = "1"});
   EXPECT_EQ(lookup("CESSNA 18"), RunEnd::kReturned);
   EXPECT_EQ(s.rowUtf8(18), "    6  CESSNA 180           1");
   EXPECT_EQ(s.rowUtf8(20), "    7  CESSNA 182           1");
@@ -170,9 +169,9 @@ TEST_F(CessnaLookup, AKeyPausesTheScanAndEscapeEndsIt) {
     SCOPED_TRACE(::testing::Message() << c.what);
     DataScenario t;
     ASSERT_EQ(t.install(), RunEnd::kReturned);
-    t.store(3, "CESSNA 150", "1");
-    t.store(4, "CESSNA 152", "1");
-    t.store(8, "CESSNA 172", "1");
+    t.store(3, {.name = "CESSNA 150", .engines = "1"});
+    t.store(4, {.name = "CESSNA 152", .engines = "1"});
+    t.store(8, {.name = "CESSNA 172", .engines = "1"});
     t.backend.recordFrames(true);
     for (const std::string& k : c.keys) t.backend.pushKey(k);
     t.p().lineEntry.typedText = "CESSNA";
@@ -223,7 +222,8 @@ TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
     SCOPED_TRACE(c.what);
     DataScenario s;
     ASSERT_EQ(s.install(), RunEnd::kReturned);
-    for (int number = 3; number < 40; ++number) s.store(number, "CESSNA " + std::to_string(number));
+    for (int number = 3; number < 40; ++number)
+      s.store(number, {.name = "CESSNA " + std::to_string(number)});
     const std::filesystem::path path = s.hostPath(std::string("NV/AIRCRAFT/") + c.file);
     std::filesystem::remove(path);
     if (c.fifo) {
@@ -253,8 +253,8 @@ TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
 TEST(LookupReadOnly, AReadOnlyDatabaseIsBrowsedAndRefusesAStore) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  s.store(3, "CESSNA 150", "1");
-  s.store(4, "CESSNA 152", "1");
+  s.store(3, {.name = "CESSNA 150", .engines = "1"});
+  s.store(4, {.name = "CESSNA 152", .engines = "1"});
   const std::filesystem::path data = s.hostPath("NV/AIRCRAFT");
   for (const auto& entry : std::filesystem::directory_iterator(data)) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms(0444));

@@ -17,7 +17,6 @@ namespace {
 using testing::int16s;
 using testing::padded;
 using testing::RecordScenario;
-using testing::repeated;
 using testing::RunEnd;
 using testing::typed;
 using testing::operator+;
@@ -91,7 +90,7 @@ TEST(SaveRecord, AddAndSaveInAFreshDatabase) {
 
 TEST(SaveRecord, AddKeepsFields13To20AsTheScreenShowsThem) {
   RecordScenario s;
-  s.store(3, "PIPER CUB", "1", "TAILWHEEL");
+  s.store(3, {.name = "PIPER CUB", .engines = "1", .notes = "TAILWHEEL"});
   s.keys({keys::kF1});
   s.line("3");
   s.inField({keys::kEscape});

@@ -16,16 +16,15 @@ namespace {
 using testing::composed;
 using testing::padded;
 using testing::RecordScenario;
-using testing::repeated;
 using testing::RunEnd;
 
 const std::string kPrompt = "Enter AIRCRAFT NAME or NUMBER and/or press [RET]";
 
 struct Cessnas : RecordScenario {
   Cessnas() {
-    store(3, "CESSNA 150", "1", "TRAINER");
-    store(4, "CESSNA 152", "2");
-    store(7, "CESSNA 172", "1");
+    store(3, {.name = "CESSNA 150", .engines = "1", .notes = "TRAINER"});
+    store(4, {.name = "CESSNA 152", .engines = "2"});
+    store(7, {.name = "CESSNA 172", .engines = "1"});
     faults.clearLog();
     backend.recordFrames(true);
   }

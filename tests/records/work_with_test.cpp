@@ -17,7 +17,6 @@ namespace {
 
 using testing::composed;
 using testing::RecordScenario;
-using testing::repeated;
 using testing::RunEnd;
 
 const std::string kSide = "\xBA";

@@ -15,10 +15,6 @@ namespace {
 
 using testing::Scenario;
 
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
-
 TEST(CenterText, StartsAtHalfTheFreeColumnsRoundedDown) {
   struct Case {
     int length;
@@ -26,7 +22,7 @@ TEST(CenterText, StartsAtHalfTheFreeColumnsRoundedDown) {
   };
   for (Case c : {Case{38, 21}, Case{11, 34}, Case{10, 35}, Case{78, 1}, Case{0, 40}}) {
     Scenario s;
-    std::string text = rep(c.length, 'x');
+    std::string text = repeated(c.length, 'x');
     centerText(s.console(), 12, text);
     EXPECT_EQ(s.text(12, c.column, c.length), text) << c.length;
     if (c.column > 1) {
@@ -41,7 +37,7 @@ TEST(CenterText, StartsAtHalfTheFreeColumnsRoundedDown) {
 TEST(CenterText, TooLongATextIsAnIllegalFunctionCall) {
   Scenario s;
   try {
-    centerText(s.console(), 12, rep(79, 'x'));
+    centerText(s.console(), 12, repeated(79, 'x'));
     FAIL() << "no error";
   } catch (const DosError& e) {
     EXPECT_EQ(e.number(), 5);
@@ -52,17 +48,17 @@ TEST(DrawFrame, DoubleLinesInTheCurrentColours) {
   Scenario s;
   s.console().setColors(14, 1);
   drawFrame(s.console(), 2, 1, 16, 79);
-  EXPECT_EQ(s.text(2, 1, 79), '\xC9' + rep(77, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(2, 1, 79), '\xC9' + repeated(77, '\xCD') + "\xBB");
   for (int r = 3; r <= 15; ++r) {
     EXPECT_EQ(s.text(r, 1, 1), "\xBA") << r;
-    EXPECT_EQ(s.text(r, 2, 77), rep(77, ' ')) << r;  // the inside is untouched
+    EXPECT_EQ(s.text(r, 2, 77), repeated(77, ' ')) << r;  // the inside is untouched
     EXPECT_EQ(s.text(r, 79, 1), "\xBA") << r;
   }
-  EXPECT_EQ(s.text(16, 1, 79), '\xC8' + rep(77, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(16, 1, 79), '\xC8' + repeated(77, '\xCD') + "\xBC");
   EXPECT_EQ(s.attributeAt(2, 1), attributeOf(14, 1));
   EXPECT_EQ(s.attributeAt(9, 79), attributeOf(14, 1));
-  EXPECT_EQ(s.text(1, 1, 80), rep(80, ' '));
-  EXPECT_EQ(s.text(17, 1, 80), rep(80, ' '));
+  EXPECT_EQ(s.text(1, 1, 80), repeated(80, ' '));
+  EXPECT_EQ(s.text(17, 1, 80), repeated(80, ' '));
 }
 
 TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
@@ -81,7 +77,7 @@ TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.style);
     Scenario s;
-    for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
+    for (int r = 1; r <= 25; ++r) s.console().writeAt(repeated(80, '.'), r, 1, 7);
     s.console().locate(3, 3);
     openWindow(s.console(), {.top = 5,
                              .left = 10,
@@ -90,17 +86,17 @@ TEST(OpenWindow, EveryStyleDrawsItsLinesAroundABlankInside) {
                              .style = static_cast<FrameStyle>(c.style),
                              .foreground = 14,
                              .background = 1});
-    std::string top = c.top.substr(0, 1) + rep(11, c.top[1]) + c.top.substr(2, 1);
-    std::string bottom = c.bottom.substr(0, 1) + rep(11, c.bottom[1]) + c.bottom.substr(2, 1);
+    std::string top = c.top.substr(0, 1) + repeated(11, c.top[1]) + c.top.substr(2, 1);
+    std::string bottom = c.bottom.substr(0, 1) + repeated(11, c.bottom[1]) + c.bottom.substr(2, 1);
     EXPECT_EQ(s.text(4, 9, 13), top);
     for (int r = 5; r <= 7; ++r) {
-      EXPECT_EQ(s.text(r, 9, 13), c.side + rep(11, ' ') + c.side) << c.style << " row " << r;
+      EXPECT_EQ(s.text(r, 9, 13), c.side + repeated(11, ' ') + c.side) << c.style << " row " << r;
     }
     EXPECT_EQ(s.text(8, 9, 13), bottom);
     // Nothing outside the frame is touched.
     EXPECT_EQ(s.text(4, 8, 1), ".");
     EXPECT_EQ(s.text(4, 22, 1), ".");
-    EXPECT_EQ(s.text(9, 9, 13), rep(13, '.'));
+    EXPECT_EQ(s.text(9, 9, 13), repeated(13, '.'));
     EXPECT_EQ(s.attributeAt(4, 9), attributeOf(14, 1));
     EXPECT_EQ(s.attributeAt(6, 15), attributeOf(14, 1));
     // The cursor neither moves nor shows.
@@ -168,7 +164,7 @@ TEST(OpenWindow, TitleBetweenBracketsAndItsOwnColour) {
                            .shadow = Shadow::black(),
                            .titleForeground = 14,
                            .title = " INSTALL "});
-  EXPECT_EQ(s.text(7, 7, 67), "\xC9[ INSTALL ]" + rep(54, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(7, 7, 67), "\xC9[ INSTALL ]" + repeated(54, '\xCD') + "\xBB");
   EXPECT_EQ(s.attributeAt(7, 8), attributeOf(15, 1));  // "[" keeps the frame's colours
   for (int c = 9; c <= 17; ++c) EXPECT_EQ(s.attributeAt(7, c), attributeOf(14, 1)) << c;
   EXPECT_EQ(s.attributeAt(7, 18), attributeOf(15, 1));  // "]"
@@ -194,7 +190,7 @@ TEST(OpenWindow, TitleShownOnlyWhenItFitsInWidthLessThree) {
     if (c.shown) {
       EXPECT_EQ(top, "\xDA[" + c.title + "]\xC4\xBF");
     } else {
-      EXPECT_EQ(top, '\xDA' + rep(10, '\xC4') + "\xBF");
+      EXPECT_EQ(top, '\xDA' + repeated(10, '\xC4') + "\xBF");
     }
   }
 }
@@ -231,7 +227,7 @@ TEST(OpenWindow, ShadowLeftOfAndBelowTheFrame) {
   };
   for (Case c : {Case{Shadow::black(), 0}, Case{Shadow::inAttribute(15), 15}}) {
     Scenario s;
-    for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
+    for (int r = 1; r <= 25; ++r) s.console().writeAt(repeated(80, '.'), r, 1, 7);
     // The main menu's choices window: frame rows 7 to 19, columns 9 to 71.
     openWindow(s.console(), {.top = 8,
                              .left = 10,
@@ -246,7 +242,7 @@ TEST(OpenWindow, ShadowLeftOfAndBelowTheFrame) {
       EXPECT_EQ(s.attributeAt(r, 8), c.attribute);
     }
     EXPECT_EQ(s.text(7, 7, 2), "..");  // the band starts at the first inside row
-    EXPECT_EQ(s.text(20, 7, 63), rep(63, '\xB0'));
+    EXPECT_EQ(s.text(20, 7, 63), repeated(63, '\xB0'));
     EXPECT_EQ(s.attributeAt(20, 69), c.attribute);
     EXPECT_EQ(s.text(20, 70, 1), ".");  // two columns short of the frame's right edge
     EXPECT_EQ(s.text(20, 6, 1), ".");
@@ -256,13 +252,13 @@ TEST(OpenWindow, ShadowLeftOfAndBelowTheFrame) {
 
 TEST(OpenWindow, NoShadowLeavesTheSurroundings) {
   Scenario s;
-  for (int r = 1; r <= 25; ++r) s.console().writeAt(rep(80, '.'), r, 1, 7);
+  for (int r = 1; r <= 25; ++r) s.console().writeAt(repeated(80, '.'), r, 1, 7);
   openWindow(s.console(),
              {.top = 4, .left = 10, .bottom = 5, .right = 70, .foreground = 15, .background = 0});
-  EXPECT_EQ(s.text(3, 9, 63), '\xC9' + rep(61, '\xCD') + "\xBB");
-  EXPECT_EQ(s.text(6, 9, 63), '\xC8' + rep(61, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(3, 9, 63), '\xC9' + repeated(61, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(6, 9, 63), '\xC8' + repeated(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.text(4, 7, 2), "..");
-  EXPECT_EQ(s.text(7, 7, 65), rep(65, '.'));
+  EXPECT_EQ(s.text(7, 7, 65), repeated(65, '.'));
 }
 
 TEST(WaitAnyKey, TakesAnyKeyAndDiscardsIt) {

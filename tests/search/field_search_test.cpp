@@ -15,7 +15,6 @@
 namespace acdir {
 namespace {
 
-using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
 
@@ -77,7 +76,7 @@ TEST_F(FieldSearchTest, OneCharacterBuzzesAndAsksAgainAnEmptyEntryReturns) {
   for (const auto& e : s.backend.sounds()) buzzes += !e.isBeep && e.hertz == 100 && e.ticks == 1;
   EXPECT_EQ(buzzes, 1);
   EXPECT_EQ(s.text(22, 10, 22), "Enter NAME to search \x10");  // asked again, the marker after it
-  EXPECT_EQ(s.text(22, 32, 10), rep(10, ' '));
+  EXPECT_EQ(s.text(22, 32, 10), repeated(10, ' '));
 
   // Enter on an empty entry (or Escape) goes back to the menu without a listing.
   for (const std::string& leave : {keys::kEnter, keys::kEscape}) {
@@ -123,7 +122,7 @@ TEST_F(FieldSearchTest, SearchModeZeroListsNothing) {
   EXPECT_EQ(s.run([&] { scanAllRecords(p); }), RunEnd::kReturned);
   EXPECT_EQ(matched(), "Matched Records =  0 ");
   EXPECT_EQ(searched(), "Total Searched  =  6 ");
-  EXPECT_EQ(s.text(17, 1, 16), rep(16, ' '));
+  EXPECT_EQ(s.text(17, 1, 16), repeated(16, ' '));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ namespace {
 
 using std::chrono::seconds;
 using testing::int16s;
-using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
 
@@ -62,9 +61,9 @@ TEST_F(FullListingTest, LetterByLetterSortedWithoutRegardToCaseThenTheStatistics
   // The newest line stands on row 17; row 18 is blank.
   EXPECT_EQ(numbersOnRows(s, 7, 18), (std::vector<int>{0, 0, 0, 0, 0, 6, 5, 4, 7, 3, 2, 0}));
   EXPECT_EQ(s.text(17, 1, 16), "    2 SKYHAWK N1");
-  EXPECT_EQ(s.row(18), rep(80, ' '));
+  EXPECT_EQ(s.row(18), repeated(80, ' '));
 
-  EXPECT_EQ(s.text(8, 19, 43), "\xDA[ Sorting Information ]" + rep(18, '\xC4') + "\xBF");
+  EXPECT_EQ(s.text(8, 19, 43), "\xDA[ Sorting Information ]" + repeated(18, '\xC4') + "\xBF");
   EXPECT_EQ(s.attributeAt(9, 17), 15);  // the shadow in attribute 15
   EXPECT_EQ(statistics(s), (std::vector<std::string>{
                                "Searching LISTING ALL            ", "Elapsed Time = 00:00:00",
@@ -76,9 +75,9 @@ TEST_F(FullListingTest, LetterByLetterSortedWithoutRegardToCaseThenTheStatistics
 TEST_F(FullListingTest, AnyKeyPausesAfterAListedRecordAndAnotherResumes) {
   s.type({keys::kF1, " "});
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // paused after the first record
-  EXPECT_EQ(s.text(17, 1, 64), "    6 " + std::string("BEECH BARON") + rep(9, ' ') + " " + "2 " +
-                                   rep(5, ' ') + "BEECH" + rep(10, ' ') + "  " + "1978" +
-                                   rep(4, ' ') + "120  ");
+  EXPECT_EQ(s.text(17, 1, 64), "    6 " + std::string("BEECH BARON") + repeated(9, ' ') + " " +
+                                   "2 " + repeated(5, ' ') + "BEECH" + repeated(10, ' ') + "  " +
+                                   "1978" + repeated(4, ' ') + "120  ");
   EXPECT_EQ(s.attributeAt(17, 10), 0x07);
   EXPECT_EQ(numbersOnRows(s, 7, 16), std::vector<int>(10, 0));
   EXPECT_EQ(s.text(21, 10, 62), "Press the SPACE BAR to stop the listing. Press again to start.");
@@ -114,7 +113,7 @@ TEST_F(FullListingTest, EscapeWhilePausedEndsTheListingWithItsStatistics) {
   t.type({keys::kF1, " ", keys::kEscape});
   t.typeLater({"x"});
   EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
-  for (int r = 7; r <= 18; ++r) EXPECT_EQ(t.row(r), rep(80, ' ')) << r;
+  for (int r = 7; r <= 18; ++r) EXPECT_EQ(t.row(r), repeated(80, ' ')) << r;
   EXPECT_EQ(t.text(20, 27, 25), " F1 = LIST ALPHABETICALLY");
   EXPECT_EQ(t.p().search.searchedCount, 0);
   EXPECT_EQ(t.p().search.matchedCount, 0);
@@ -142,7 +141,7 @@ TEST(FullListing, NothingSearchedInAnEmptyDirectory) {
   EXPECT_EQ(s.text(12, 27, 22), "Matched Records =  0  ");
   EXPECT_EQ(s.text(13, 27, 22), "Total Searched  =  0  ");
   EXPECT_EQ(s.text(14, 28, 24), "No records were searched");
-  EXPECT_EQ(s.text(14, 21, 7), rep(7, ' '));
+  EXPECT_EQ(s.text(14, 21, 7), repeated(7, ' '));
 }
 
 TEST(FullListing, AMissingDataFileIsReportedOnceAndNothingIsSearched) {

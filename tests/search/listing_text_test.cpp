@@ -8,15 +8,12 @@
 #include "search/list_statistics.h"
 #include "search/listing.h"
 #include "search/printed_pages.h"
+#include "tests/support/texts.h"
 
 namespace acdir {
 namespace {
 
-std::string pad(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
+using testing::padded;
 
 // A record as readRecord leaves it: every value exactly its field's width.
 RecordValues aircraft(const std::string& name, const std::string& engines,
@@ -25,13 +22,13 @@ RecordValues aircraft(const std::string& name, const std::string& engines,
                       const std::string& ceiling) {
   RecordValues v;
   for (const RecordField& f : recordFields) v[f.number - 1] = std::string(f.width, ' ');
-  fieldValue(v, field::kAircraftName) = pad(name, 20);
-  fieldValue(v, field::kEngines) = pad(engines, 2);
-  fieldValue(v, field::kManufacturer) = pad(manufacturer, 15);
-  fieldValue(v, field::kYearBuilt) = pad(year, 4);
-  fieldValue(v, field::kSmoh) = pad(smoh, 5);
-  fieldValue(v, field::kTotalHours) = pad(total, 5);
-  fieldValue(v, field::kServiceCeiling) = pad(ceiling, 5);
+  fieldValue(v, field::kAircraftName) = padded(name, 20);
+  fieldValue(v, field::kEngines) = padded(engines, 2);
+  fieldValue(v, field::kManufacturer) = padded(manufacturer, 15);
+  fieldValue(v, field::kYearBuilt) = padded(year, 4);
+  fieldValue(v, field::kSmoh) = padded(smoh, 5);
+  fieldValue(v, field::kTotalHours) = padded(total, 5);
+  fieldValue(v, field::kServiceCeiling) = padded(ceiling, 5);
   return v;
 }
 
@@ -41,19 +38,19 @@ TEST(ListLine, ColumnsOfTheScreenLine) {
   const std::string line = listLine(58, kBaron);
   EXPECT_EQ(line, "   58 BARON N58TB          2      BEECH            1981    350  ");
   EXPECT_EQ(line.size(), 64u);
-  EXPECT_EQ(line.substr(6, 20), pad("BARON N58TB", 20));  // columns 7 to 26
-  EXPECT_EQ(line.substr(27, 2), "2 ");                    // 28 to 29
-  EXPECT_EQ(line.substr(34, 15), pad("BEECH", 15));       // 35 to 49
-  EXPECT_EQ(line.substr(51, 4), "1981");                  // 52 to 55
-  EXPECT_EQ(line.substr(59, 5), "350  ");                 // 60 to 64
+  EXPECT_EQ(line.substr(6, 20), padded("BARON N58TB", 20));  // columns 7 to 26
+  EXPECT_EQ(line.substr(27, 2), "2 ");                       // 28 to 29
+  EXPECT_EQ(line.substr(34, 15), padded("BEECH", 15));       // 35 to 49
+  EXPECT_EQ(line.substr(51, 4), "1981");                     // 52 to 55
+  EXPECT_EQ(line.substr(59, 5), "350  ");                    // 60 to 64
   EXPECT_EQ(listLine(9999, kBaron).substr(0, 6), " 9999 ");
   EXPECT_EQ(listLine(2, kBaron).substr(0, 6), "    2 ");
 }
 
 TEST(PrintedRecordLine, NumbersOfOneToFourDigitsLeaveEveryOtherColumnInPlace) {
-  const std::string rest = pad("BARON N58TB", 20) + " " + pad("BEECH", 15) + " " + "1981" + "  " +
-                           "2 " + std::string(6, ' ') + "20688" + std::string(4, ' ') + "350  " +
-                           "4120 ";
+  const std::string rest = padded("BARON N58TB", 20) + " " + padded("BEECH", 15) + " " + "1981" +
+                           "  " + "2 " + std::string(6, ' ') + "20688" + std::string(4, ' ') +
+                           "350  " + "4120 ";
   struct Case {
     int number;
     std::string columns1to4;

@@ -20,25 +20,20 @@
 namespace acdir {
 namespace {
 
-using testing::Plane;
-using testing::rep;
+using testing::ListedPlane;
+using testing::padded;
 using testing::RunEnd;
 using testing::SearchScenario;
 
 using Lines = std::vector<std::string>;
 
-std::string pad(const std::string& text, int width) {
-  std::string out = text.substr(0, static_cast<std::size_t>(width));
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
-const std::string kRule = rep(80, '_');
+const std::string kRule = repeated(80, '_');
 
 Lines heading(const std::string& title, const std::string& search, int page) {
-  return {"   12-22-2026   Searching  " + title + " " + search + rep(20, ' ') + "Page " +
+  return {"   12-22-2026   Searching  " + title + " " + search + repeated(20, ' ') + "Page " +
               std::to_string(page) + " ",
           "",
-          rep(25, ' ') + "AIRCRAFT List for Pilot Name",
+          repeated(25, ' ') + "AIRCRAFT List for Pilot Name",
           kRule,
           "",
           "Record # AIRCRAFT        Mfgr          Year  Engines   Ceiling SMOH TOTAL",
@@ -48,7 +43,7 @@ Lines heading(const std::string& title, const std::string& search, int page) {
 // Lines 59 to 66; `indent` blanks centre the totals text.
 Lines totals(int matched, int searched, int indent) {
   return {kRule,
-          rep(indent, ' ') + "Matches Total =  " + std::to_string(matched) +
+          repeated(indent, ' ') + "Matches Total =  " + std::to_string(matched) +
               "   |   Total Searched  " + std::to_string(searched),
           kRule,
           "",
@@ -58,18 +53,18 @@ Lines totals(int matched, int searched, int indent) {
           ""};
 }
 // A record line; `number` is columns 1 to 4 as printed.
-std::string recordLine(const std::string& number, const Plane& a) {
-  return number + pad(a.name, 20) + " " + pad(a.manufacturer, 15) + " " + pad(a.year, 4) + "  " +
-         pad(a.engines, 2) + rep(6, ' ') + pad(a.ceiling, 5) + rep(4, ' ') + pad(a.smoh, 5) +
-         pad(a.total, 5);
+std::string recordLine(const std::string& number, const ListedPlane& a) {
+  return number + padded(a.name, 20) + " " + padded(a.manufacturer, 15) + " " + padded(a.year, 4) +
+         "  " + padded(a.engines, 2) + repeated(6, ' ') + padded(a.ceiling, 5) + repeated(4, ' ') +
+         padded(a.smoh, 5) + padded(a.total, 5);
 }
-const Plane kSample = {.name = "SKYHAWK N1190F",
-                       .engines = "1",
-                       .manufacturer = "CESSNA",
-                       .year = "",
-                       .smoh = "",
-                       .total = "",
-                       .ceiling = ""};
+const ListedPlane kSample = {.name = "SKYHAWK N1190F",
+                             .engines = "1",
+                             .manufacturer = "CESSNA",
+                             .year = "",
+                             .smoh = "",
+                             .total = "",
+                             .ceiling = ""};
 
 Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -91,12 +86,12 @@ TEST(PrintedPages, FiftyOneRecordsMakeTwoPageBlocksAndTheClosingTotals) {
     std::snprintf(name, sizeof name, "AIRCRAFT %02d", i);
     char number[8];
     std::snprintf(number, sizeof number, " %d ", 9 + i);  // two digits: columns 2 and 3
-    const Plane a{.name = name, .manufacturer = "MAKER", .total = std::to_string(100 + i)};
+    const ListedPlane a{.name = name, .manufacturer = "MAKER", .total = std::to_string(100 + i)};
     s.add(9 + i, a);
     records.push_back(recordLine(number, a));
   }
   records.push_back(recordLine("  2 ", kSample));  // S: the 50th
-  const Plane zlin{.name = "ZLIN Z-242", .manufacturer = "MORAVAN", .ceiling = "16000"};
+  const ListedPlane zlin{.name = "ZLIN Z-242", .manufacturer = "MORAVAN", .ceiling = "16000"};
   s.add(1234, zlin);  // Z: the 51st, with a four-digit number
 
   s.typeAfterChooser({"2"});  // SHEET PAPER
@@ -173,7 +168,7 @@ TEST(PrintedPages, EscapeAtThePrinterNoticeStopsPrintingAndTheStatisticsReportIt
   t.type({keys::kF1, keys::kEscape});
   t.typeLater({"x", keys::kF1});
   EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
-  EXPECT_EQ(t.text(15, 20, 41), rep(41, ' '));
+  EXPECT_EQ(t.text(15, 20, 41), repeated(41, ' '));
   EXPECT_FALSE(t.p().printer.stopped());
 }
 

@@ -14,7 +14,6 @@
 namespace acdir {
 namespace {
 
-using testing::rep;
 using testing::RunEnd;
 using testing::Scenario;
 
@@ -59,8 +58,8 @@ TEST_F(ReportChoiceTest, WindowAndChooser) {
   EXPECT_EQ(s.text(1, 24, 32), "SEARCH SCREEN REPORT PREPARATION");
   EXPECT_EQ(s.text(1, 60, 18), "DECEMBER  22, 2026");
   // The frame on rows 7 and 17, columns 9 and 71, the title in the user foreground.
-  EXPECT_EQ(s.text(7, 9, 63), "\xC9[ Report Choice ]" + rep(44, '\xCD') + "\xBB");
-  EXPECT_EQ(s.text(17, 9, 63), "\xC8" + rep(61, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(7, 9, 63), "\xC9[ Report Choice ]" + repeated(44, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(17, 9, 63), "\xC8" + repeated(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.attributeAt(7, 12), attributeOf(14, 1));
   EXPECT_EQ(s.text(8, 7, 2), "\xB0\xB0");  // the black shadow
   EXPECT_EQ(s.attributeAt(8, 7), 0);
@@ -127,7 +126,7 @@ TEST_F(ReportChoiceTest, TogglePrinterAndItsNotReadyNotice) {
   EXPECT_TRUE(s.shownInSomeFrame(12, 27, "Your Printer is not ready", attributeOf(31, 0)));
   EXPECT_EQ(soundsOf(500, 2), 1);
   EXPECT_GE(s.backend.monotonic() - before, ticksToDuration(2 + 36));
-  EXPECT_EQ(s.text(12, 20, 40), rep(40, ' '));
+  EXPECT_EQ(s.text(12, 20, 40), repeated(40, ' '));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace acdir {
 namespace {
 
-using testing::rep;
 using testing::RunEnd;
 using testing::SearchScenario;
 
@@ -33,34 +32,34 @@ TEST_F(SearchMenuTest, ScreenOnFirstEntry) {
   p.parameters.background = 1;
   const std::uint8_t user = attributeOf(14, 1);
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
-  EXPECT_EQ(s.row(1), "\xC9" + rep(77, '\xCD') + "\xBB ");
+  EXPECT_EQ(s.row(1), "\xC9" + repeated(77, '\xCD') + "\xBB ");
   const std::string side = "\xBA";
   EXPECT_EQ(s.row(2), side + " SEARCH RECORDS " + "  " + "\x19" + " " + " CHOOSE KEY BELOW " +
                           "  " + "Press P to Toggle On " + "  " + " PRINTER " + "  " + "OFF" +
                           side + " ");
   EXPECT_EQ(s.attributeAt(2, 20), attributeOf(31, 1));
   EXPECT_EQ(s.attributeAt(2, 42), user);
-  EXPECT_EQ(s.row(3), "\xC8" + rep(77, '\xCD') + "\xBC ");
-  EXPECT_EQ(s.row(4), "   #   AIRCRAFT" + rep(9, ' ') + "ENGINES" + "   " +
-                          "MANUFACTURER   YEAR    SMOH        " + rep(11, ' '));
-  EXPECT_EQ(s.row(5), rep(79, '\xDC') + " ");
+  EXPECT_EQ(s.row(3), "\xC8" + repeated(77, '\xCD') + "\xBC ");
+  EXPECT_EQ(s.row(4), "   #   AIRCRAFT" + repeated(9, ' ') + "ENGINES" + "   " +
+                          "MANUFACTURER   YEAR    SMOH        " + repeated(11, ' '));
+  EXPECT_EQ(s.row(5), repeated(79, '\xDC') + " ");
   EXPECT_EQ(s.attributeAt(5, 1), user);
   for (int r = 7; r <= 18; ++r) {
-    EXPECT_EQ(s.row(r), rep(80, ' ')) << r;
+    EXPECT_EQ(s.row(r), repeated(80, ' ')) << r;
     EXPECT_EQ(s.attributeRow(r), [] {
       std::string a;
       for (int c = 0; c < 80; ++c) a += "07";
       return a;
     }()) << r;
   }
-  EXPECT_EQ(s.row(19), "\xC9" + rep(77, '\xCD') + "\xBB ");
-  EXPECT_EQ(s.text(20, 1, 28), side + rep(25, ' ') + " F");
+  EXPECT_EQ(s.row(19), "\xC9" + repeated(77, '\xCD') + "\xBB ");
+  EXPECT_EQ(s.text(20, 1, 28), side + repeated(25, ' ') + " F");
   EXPECT_EQ(s.text(20, 27, 25), " F1 = LIST ALPHABETICALLY");
   EXPECT_EQ(s.text(21, 27, 26), " F2 = LIST BY MANUFACTURER");
   EXPECT_EQ(s.text(22, 27, 25), " F3 = LIST BY # ENGINES  ");
   EXPECT_EQ(s.text(24, 29, 22), " Press ESCape To Exit ");
   EXPECT_EQ(s.text(23, 79, 1), "\xBA");
-  EXPECT_EQ(s.row(25), "\xC8" + rep(77, '\xCD') + "\xBC ");
+  EXPECT_EQ(s.row(25), "\xC8" + repeated(77, '\xCD') + "\xBC ");
   EXPECT_EQ(s.attributeAt(25, 1), user);
   EXPECT_EQ(s.attributeAt(24, 29), user);
 }
@@ -87,7 +86,7 @@ TEST_F(SearchMenuTest, PWithAPrinterNotReadyStaysOff) {
   EXPECT_TRUE(s.shownInSomeFrame(12, 27, "Your Printer is not ready"));
   EXPECT_EQ(s.text(2, 42, 22), " Press P to Toggle On ");
   EXPECT_EQ(s.text(2, 76, 3), "OFF");
-  EXPECT_EQ(s.text(12, 20, 40), rep(40, ' '));
+  EXPECT_EQ(s.text(12, 20, 40), repeated(40, ' '));
 }
 
 TEST_F(SearchMenuTest, EveryOtherKeyOnlyBuzzes) {
@@ -158,7 +157,8 @@ TEST_F(SearchMenuTest, Row24IsBlankedBeforeTheKeyListReturns) {
   s.backend.recordFrames(true);
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
   EXPECT_TRUE(s.shownOnRowInSomeFrame(24, " Searching MFGRS For  PIPERS AND SONS"));
-  EXPECT_EQ(s.row(24), "\xBA" + rep(27, ' ') + " Press ESCape To Exit " + rep(28, ' ') + "\xBA ");
+  EXPECT_EQ(s.row(24),
+            "\xBA" + repeated(27, ' ') + " Press ESCape To Exit " + repeated(28, ' ') + "\xBA ");
 }
 
 TEST_F(SearchMenuTest, AfterEachActionTheWorkingFieldsAndCountersAreReset) {

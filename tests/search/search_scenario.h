@@ -16,12 +16,9 @@
 
 namespace acdir::testing {
 
-// `n` copies of `c`.
-inline std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
-
-struct Plane {
+// An aircraft of the listing tests: the fields a listing shows, with the values a listed
+// aircraft has unless the test names others.
+struct ListedPlane {
   std::string name;
   std::string engines = "1";
   std::string manufacturer = "CESSNA";
@@ -38,19 +35,14 @@ struct SearchScenario : DataScenario {
   }
 
   // Stores `plane` under `number` as the record screen's ADD would.
-  void add(int number, const Plane& plane) {
-    WorkingRecord& w = p().workingRecord;
-    w.values = {};
-    fieldValue(w.values, field::kAircraftName) = plane.name;
-    fieldValue(w.values, field::kEngines) = plane.engines;
-    fieldValue(w.values, field::kManufacturer) = plane.manufacturer;
-    fieldValue(w.values, field::kYearBuilt) = plane.year;
-    fieldValue(w.values, field::kSmoh) = plane.smoh;
-    fieldValue(w.values, field::kTotalHours) = plane.total;
-    fieldValue(w.values, field::kServiceCeiling) = plane.ceiling;
-    w.recordNumber = static_cast<std::int16_t>(number);
-    w.isNew = 1;
-    storeNewRecord(p());
+  void add(int number, const ListedPlane& plane) {
+    store(number, {.name = plane.name,
+                   .engines = plane.engines,
+                   .manufacturer = plane.manufacturer,
+                   .year = plane.year,
+                   .smoh = plane.smoh,
+                   .total = plane.total,
+                   .ceiling = plane.ceiling});
   }
 
   // Keys typed at once: the first one a listing polls pauses it.

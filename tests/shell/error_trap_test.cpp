@@ -19,7 +19,6 @@ using testing::Scenario;
 struct ErrorTrapTest : ::testing::Test {
   Scenario s;
   Program& p = s.p();
-  void SetUp() override { installErrorTrap(p); }
 };
 
 TEST_F(ErrorTrapTest, PrinterFaultsRepeatTheOutputUntilItIsTaken) {
@@ -31,7 +30,6 @@ TEST_F(ErrorTrapTest, PrinterFaultsRepeatTheOutputUntilItIsTaken) {
   for (Case c : {Case{ErrorCode::kOutOfPaper, 3, 0}, Case{ErrorCode::kDeviceTimeout, 1, 0},
                  Case{ErrorCode::kDeviceFault, 2, 3}, Case{ErrorCode::kDeviceUnavailable, 5, 1}}) {
     Scenario t;
-    installErrorTrap(t.p());
     for (int r = 1; r <= 25; ++r) t.console().writeAt(std::string(80, '.'), r, 1, 7);
     t.backend.failPrinterWrites(c.code, c.failures, c.accepted);
     t.p().printer.print("HELLO WORLD", true);
@@ -80,7 +78,6 @@ TEST(ErrorTrap, FatalCodesEndTheProgramWithTheFatalScreen) {
   };
   for (const Case& c : cases) {
     Scenario s;
-    installErrorTrap(s.p());
     s.console().setColors(14, 1);
     s.console().setTextWindow(7, 18);
     for (int r = 1; r <= 25; ++r) s.console().writeAt(std::string(80, '.'), r, 1, 7);
@@ -110,7 +107,6 @@ TEST_F(ErrorTrapTest, DiskClassShowsTheDiskMessageThenTheRetryNotice) {
   for (ErrorCode code : {ErrorCode::kDiskFull, ErrorCode::kPermissionDenied,
                          ErrorCode::kDiskNotReady, ErrorCode::kPathNotFound}) {
     Scenario t;
-    installErrorTrap(t.p());
     t.backend.recordFrames(true);
     t.console().setTextWindow(5, 10);
     t.backend.pushKey("N");  // the retry notice's answer: abandon the operation

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
 #include "tests/support/unprivileged.h"
 
@@ -21,7 +20,6 @@ namespace acdir {
 namespace {
 
 using testing::DataScenario;
-using testing::FaultRig;
 using testing::int16s;
 using testing::RunEnd;
 
@@ -212,7 +210,7 @@ TEST(Install, OverwriteWarningScreen) {
 TEST(Install, OverwriteYesReplacesTheDatabase) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  s.store(3, "PIPER CUB", "1");
+  s.store(3, {.name = "PIPER CUB", .engines = "1"});
   s.writeDataFile("NOTES.IDX", "not ours");
   s.writeDataFile("old.dat", "not ours either");
   s.writeDataFile("KEEP.TXT", "kept");
@@ -232,7 +230,7 @@ TEST(Install, AnUnreadableAIdxStillAsksBeforeAnythingIsDestroyed) {
   // question and write a fresh record index over the database).
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
-  s.store(3, "PIPER CUB", "1");
+  s.store(3, {.name = "PIPER CUB", .engines = "1"});
   const std::string index = s.dataFile("RECORD.IDX");
   std::filesystem::permissions(s.hostPath("NV/AIRCRAFT/A.IDX"), std::filesystem::perms(0200));
   EXPECT_TRUE(testing::asUnprivileged(s.dir.path(), [&] {
@@ -272,7 +270,6 @@ TEST(Install, DriveAWithAndWithoutAMapping) {
   }
   {
     DataScenario s;
-    installErrorTrap(s.p());
     s.backend.recordFrames(true);
     EXPECT_EQ(s.install("a:", {"N"}), RunEnd::kReturned);
     EXPECT_TRUE(s.shownOnRowInSomeFrame(12, kDiskMessage));
@@ -287,7 +284,6 @@ TEST(Install, MissingDirectoryGoesThroughTheDiskNotice) {
   // N abandons the installation; nothing is created.
   {
     DataScenario s;
-    installErrorTrap(s.p());
     s.backend.recordFrames(true);
     EXPECT_EQ(s.install("C:\\NOPE", {"N"}), RunEnd::kReturned);
     EXPECT_TRUE(s.shownOnRowInSomeFrame(12, kDiskMessage));
@@ -299,7 +295,6 @@ TEST(Install, MissingDirectoryGoesThroughTheDiskNotice) {
   // Y shows the first screen again; another path then installs there.
   {
     DataScenario s;
-    installErrorTrap(s.p());
     s.backend.pushText("C:\\NOPE");
     s.backend.pushKeys({keys::kEnter, "Y", "Y"});
     EXPECT_EQ(s.run([&] { installDatabase(s.p()); }), RunEnd::kScriptExhausted);
@@ -338,19 +333,18 @@ TEST(Install, ForwardSlashesSeparateTheTypedPath) {
 
 TEST(Install, DiskFaultHalfWayAbandonsAndClosesTheFiles) {
   DataScenario s;
-  FaultRig rig(s);
-  installErrorTrap(rig.program);
-  rig.faults.failWritesAfterBytes(19998 + 2 * 5);  // the disk fills at letter file F
+  s.faults.clearLog();
+  s.faults.failWritesAfterBytes(19998 + 2 * 5);  // the disk fills at letter file F
   const int descriptors = testing::openDescriptors();
   s.backend.pushText("C:\\NV\\AIRCRAFT");
   s.backend.pushKeys({keys::kEnter, "Y", "N"});
-  EXPECT_EQ(s.run([&] { installDatabase(rig.program); }), RunEnd::kReturned);
-  EXPECT_EQ(rig.program.error.errorCode, 61);
+  EXPECT_EQ(s.run([&] { installDatabase(s.program); }), RunEnd::kReturned);
+  EXPECT_EQ(s.program.error.errorCode, 61);
   EXPECT_EQ(testing::openDescriptors(), descriptors);
   EXPECT_TRUE(s.hasDataFile("E.IDX"));
   EXPECT_FALSE(s.hasDataFile("G.IDX"));
   EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
-  EXPECT_EQ(rig.text(8, 11, 58), kFloppyText);
+  EXPECT_EQ(s.text(8, 11, 58), kFloppyText);
 }
 
 TEST(Install, LongTypedPathIsShownCutInsteadOfFailing) {

@@ -8,7 +8,7 @@
 
 #include "platform/key_codes.h"
 #include "screen/date_heading.h"
-#include "shell/error_trap.h"
+#include "screen/drawing.h"
 #include "shell/program_state.h"
 #include "tests/support/scenario.h"
 
@@ -18,10 +18,6 @@ namespace {
 using std::chrono::milliseconds;
 using testing::RunEnd;
 using testing::Scenario;
-
-std::string rep(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
 
 // Finds the first recorded frame whose row shows `text` from `column`.
 const ScreenImage* frameShowing(const Scenario& s, int row, int column, const std::string& text) {
@@ -38,10 +34,7 @@ const ScreenImage* frameShowing(const Scenario& s, int row, int column, const st
 struct MainMenuTest : ::testing::Test {
   Scenario s;
   Program& p = s.p();
-  void SetUp() override {
-    installErrorTrap(p);
-    buildMonthTable(p.dates);
-  }
+  void SetUp() override { buildMonthTable(p.dates); }
   // Keys typed once the chooser has thrown away the type-ahead.
   void atMenu(std::initializer_list<std::string> keys) {
     s.backend.pushDelay(milliseconds(5));
@@ -64,18 +57,19 @@ TEST_F(MainMenuTest, BannerThenDissolve) {
     for (int c = from; c < from + length; ++c) out += static_cast<char>(banner->at(r, c).ch);
     return out;
   };
-  const std::string big = "  " + rep(6, '\xDB') + "   " + rep(6, '\xDB') + "    " + rep(7, '\xDB') +
-                          "  " + rep(5, '\xDB') + "  " + rep(6, '\xDB') + " ";
-  const std::string low = "  " + rep(6, '\xDB') + rep(13, ' ') + rep(7, '\xDB') + "  " +
-                          rep(5, '\xDB') + "  " + rep(6, '\xDB') + " ";
+  const std::string big = "  " + repeated(6, '\xDB') + "   " + repeated(6, '\xDB') + "    " +
+                          repeated(7, '\xDB') + "  " + repeated(5, '\xDB') + "  " +
+                          repeated(6, '\xDB') + " ";
+  const std::string low = "  " + repeated(6, '\xDB') + repeated(13, ' ') + repeated(7, '\xDB') +
+                          "  " + repeated(5, '\xDB') + "  " + repeated(6, '\xDB') + " ";
   for (int r = 10; r <= 14; ++r) EXPECT_EQ(row(r, 18, 44), big) << r;
   for (int r = 15; r <= 16; ++r) EXPECT_EQ(row(r, 18, 44), low) << r;
-  EXPECT_EQ(row(17, 18, 44), "  \xDA" + rep(39, '\xC4') + "\xBF ");
+  EXPECT_EQ(row(17, 18, 44), "  \xDA" + repeated(39, '\xC4') + "\xBF ");
   EXPECT_EQ(row(18, 18, 44), "  \xB3       Cirrovantium      Series 8      \xB3 ");
-  EXPECT_EQ(row(19, 18, 44), "  \xC0" + rep(39, '\xC4') + "\xD9 ");
+  EXPECT_EQ(row(19, 18, 44), "  \xC0" + repeated(39, '\xC4') + "\xD9 ");
   EXPECT_EQ(banner->at(10, 20).attribute, attributeOf(14, 1));
-  EXPECT_EQ(row(10, 1, 17), rep(17, ' '));
-  EXPECT_EQ(row(10, 62, 19), rep(19, ' '));
+  EXPECT_EQ(row(10, 1, 17), repeated(17, ' '));
+  EXPECT_EQ(row(10, 62, 19), repeated(19, ' '));
 
   // After a second the whole screen, row 25 too, dissolves into the user's colours.
   for (int r = 1; r <= 25; ++r) {
@@ -91,16 +85,16 @@ TEST_F(MainMenuTest, Layout) {
   EXPECT_EQ(s.text(1, 34, 12), "Cirrovantium");
   EXPECT_EQ(s.text(1, 60, 18), "DECEMBER  22, 2026");
   // The heading box: a double frame on rows 3 to 6, columns 9 to 71, no shadow.
-  EXPECT_EQ(s.text(3, 9, 63), "\xC9" + rep(61, '\xCD') + "\xBB");
-  EXPECT_EQ(s.text(6, 9, 63), "\xC8" + rep(61, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(3, 9, 63), "\xC9" + repeated(61, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(6, 9, 63), "\xC8" + repeated(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.text(4, 31, 18), "AIRCRAFT DIRECTORY");
   EXPECT_EQ(s.text(5, 34, 12), "\"Pilot Name\"");
   EXPECT_EQ(s.text(4, 7, 2), "  ");
   // The choices box: rows 7 to 19 with a black shadow in columns 7 and 8 and on row 20.
-  EXPECT_EQ(s.text(7, 9, 63), "\xC9" + rep(61, '\xCD') + "\xBB");
-  EXPECT_EQ(s.text(19, 9, 63), "\xC8" + rep(61, '\xCD') + "\xBC");
+  EXPECT_EQ(s.text(7, 9, 63), "\xC9" + repeated(61, '\xCD') + "\xBB");
+  EXPECT_EQ(s.text(19, 9, 63), "\xC8" + repeated(61, '\xCD') + "\xBC");
   EXPECT_EQ(s.text(8, 7, 3), "\xB0\xB0\xBA");
-  EXPECT_EQ(s.text(20, 7, 63), rep(63, '\xB0'));
+  EXPECT_EQ(s.text(20, 7, 63), repeated(63, '\xB0'));
   EXPECT_EQ(s.attributeAt(20, 7), 0);
   EXPECT_EQ(s.text(9, 25, 29), "Use \x18 \x19 to select \x11\xC4\xC4\xD9 Choose");
   EXPECT_EQ(s.text(11, 28, 19), " 1  EDIT RECORDS   ");
@@ -121,7 +115,6 @@ TEST_F(MainMenuTest, PilotNameTooLongForTheRowIsShownCut) {
   for (int length : {76, 77, 100, 100000}) {
     SCOPED_TRACE(length);
     Scenario t;
-    installErrorTrap(t.p());
     buildMonthTable(t.p().dates);
     std::string name;
     for (int i = 0; i < length; ++i) name += static_cast<char>('A' + i % 26);
@@ -146,7 +139,6 @@ TEST_F(MainMenuTest, ExitToDosLeavesAtOnce) {
 TEST_F(MainMenuTest, ChoicesThatReturnRebuildTheMenuWithTheBarOnItem1) {
   for (const std::string& choice : {std::string("1")}) {
     Scenario t;
-    installErrorTrap(t.p());
     buildMonthTable(t.p().dates);
     t.backend.pushDelay(milliseconds(5));
     t.backend.recordFrames(true);
@@ -180,7 +172,7 @@ TEST_F(MainMenuTest, InformationAndBack) {
   EXPECT_NE(frameShowing(s, 18, 33, "Press any key"), nullptr);
   // Back at the menu, drawn afresh.
   EXPECT_EQ(s.text(11, 28, 19), " 1  EDIT RECORDS   ");
-  EXPECT_EQ(s.text(18, 33, 13), rep(13, ' '));
+  EXPECT_EQ(s.text(18, 33, 13), repeated(13, ' '));
 }
 
 TEST_F(MainMenuTest, MainMenuWithoutNvExeShowsFileNotFoundForASecond) {
@@ -192,7 +184,7 @@ TEST_F(MainMenuTest, MainMenuWithoutNvExeShowsFileNotFoundForASecond) {
   EXPECT_TRUE(s.backend.launched().empty());
   // The program goes on: the menu is back and the error state is clear.
   EXPECT_EQ(s.text(11, 28, 19), " 1  EDIT RECORDS   ");
-  EXPECT_EQ(s.text(24, 32, 15), rep(15, ' '));
+  EXPECT_EQ(s.text(24, 32, 15), repeated(15, ' '));
   EXPECT_EQ(p.error.errorCode, 0);
   EXPECT_EQ(p.error.errorLocation, 0);
   EXPECT_GE(s.backend.monotonic(), ticksToDuration(18));

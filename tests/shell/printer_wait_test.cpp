@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/key_codes.h"
-#include "shell/error_trap.h"
 #include "tests/support/scenario.h"
 
 namespace acdir {
@@ -24,7 +23,6 @@ struct PrinterWaitTest : ::testing::Test {
   std::array<Cell, kColumns> row25{};
 
   void SetUp() override {
-    installErrorTrap(p);
     p.search.printerOn = 1;
     p.search.totalsPending = 1;
     // Row 25 as a screen leaves it: text in two colours.

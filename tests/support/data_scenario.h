@@ -16,6 +16,7 @@
 #include "platform/key_codes.h"
 #include "shell/install.h"
 #include "tests/support/scenario.h"
+#include "tests/support/texts.h"
 
 namespace acdir::testing {
 
@@ -30,11 +31,17 @@ inline std::string int16s(std::initializer_list<int> values) {
   return out;
 }
 
-inline std::string padded(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
+// An aircraft as a test stores it: the fields the test names; every other field is empty.
+struct Plane {
+  std::string name{};
+  std::string engines{};
+  std::string manufacturer{};
+  std::string year{};
+  std::string smoh{};
+  std::string total{};
+  std::string ceiling{};
+  std::string notes{};
+};
 
 // The sample aircraft's 236 bytes, spelled out field by field.
 inline std::string sampleRecordBytes() {
@@ -70,17 +77,22 @@ struct DataScenario : Scenario {
     return std::filesystem::exists(hostPath(std::string(kDataDir) + "/" + name));
   }
 
-  // Stores a new record under `number` with the given name and optional other fields.
-  void store(int number, const std::string& name, const std::string& engines = "",
-             const std::string& notes = "") {
+  // Stores `plane` as a new record under `number`, as ADD and F1 in the save menu store it.
+  // Returns whether it was stored.
+  bool store(int number, const Plane& plane) {
     WorkingRecord& w = p().workingRecord;
     w.values = {};
-    fieldValue(w.values, field::kAircraftName) = name;
-    fieldValue(w.values, field::kEngines) = engines;
-    fieldValue(w.values, field::kUserNotes) = notes;
+    fieldValue(w.values, field::kAircraftName) = plane.name;
+    fieldValue(w.values, field::kEngines) = plane.engines;
+    fieldValue(w.values, field::kManufacturer) = plane.manufacturer;
+    fieldValue(w.values, field::kYearBuilt) = plane.year;
+    fieldValue(w.values, field::kSmoh) = plane.smoh;
+    fieldValue(w.values, field::kTotalHours) = plane.total;
+    fieldValue(w.values, field::kServiceCeiling) = plane.ceiling;
+    fieldValue(w.values, field::kUserNotes) = plane.notes;
     w.recordNumber = static_cast<std::int16_t>(number);
     w.isNew = 1;
-    storeNewRecord(p());
+    return storeNewRecord(p());
   }
 
   // Slot n of RECORD.IDX as stored (0 beyond the end).
@@ -95,25 +107,6 @@ struct DataScenario : Scenario {
   std::string storedRecord(int position) const {
     return dataFile("AIRCRAFT.DAT").substr(static_cast<std::size_t>(position - 1) * 236, 236);
   }
-};
-
-}  // namespace acdir::testing
-
-namespace acdir::testing {
-
-// The disk-fault paths of a scenario: its fault-injecting file system, its log cleared of what
-// came before, and its program.
-struct FaultRig {
-  explicit FaultRig(DataScenario& scenario)
-      : s(scenario), faults(scenario.faults), program(scenario.program) {
-    faults.clearLog();
-  }
-
-  std::string text(int row, int column, int length) const { return s.text(row, column, length); }
-
-  DataScenario& s;
-  FaultFileSystem& faults;
-  Program& program;
 };
 
 // Open descriptors of this process, to prove that a failed operation closed its files.

@@ -214,7 +214,7 @@ TEST(CheckFaults, EachKindReportedRepairedAndCleanAfterwards) {
        {{"C.IDX record 4: record number 3 is listed twice (first in C.IDX record 2)", "dropped"}}},
       {"a record filed under a digit whose file is gone",
        [](ToolsDatabase& d) {
-         d.store(6, "1ST CLASS");
+         d.store(6, {.name = "1ST CLASS"});
          std::filesystem::remove(d.hostPath("NV/AIRCRAFT/1.IDX"));
        },
        {{"RECORD.IDX record 6: record number 6, \"1ST CLASS\", is listed in no letter file",
@@ -254,9 +254,10 @@ TEST(CheckFaults, EachKindReportedRepairedAndCleanAfterwards) {
 TEST(CheckFaults, WhatTheProgramWritesIsNoFault) {
   const std::vector<std::pair<std::string, std::function<void(ToolsDatabase&)>>> cases = {
       {"the database as stored", [](ToolsDatabase&) {}},
-      {"a name with a blank first is filed nowhere", [](ToolsDatabase& d) { d.store(6, " X"); }},
+      {"a name with a blank first is filed nowhere",
+       [](ToolsDatabase& d) { d.store(6, {.name = " X"}); }},
       {"a lower-case name is filed under its upper-case letter",
-       [](ToolsDatabase& d) { d.store(6, "sky lower"); }},
+       [](ToolsDatabase& d) { d.store(6, {.name = "sky lower"}); }},
       {"a full record index", [](ToolsDatabase& d) { d.setIndex("RECORD.IDX", 1, 32767); }},
       {"a short record index",
        [](ToolsDatabase& d) {

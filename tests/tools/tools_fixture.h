@@ -42,9 +42,9 @@ struct ToolsDatabase : DataScenario {
       static TempDir copy;
       DataScenario s;
       EXPECT_EQ(s.install(), RunEnd::kReturned);
-      s.store(3, "CESSNA 150", "1");
-      s.store(4, "CESSNA 172", "1");
-      s.store(5, "PIPER CUB", "1");
+      s.store(3, {.name = "CESSNA 150", .engines = "1"});
+      s.store(4, {.name = "CESSNA 172", .engines = "1"});
+      s.store(5, {.name = "PIPER CUB", .engines = "1"});
       std::filesystem::copy(s.hostPath(kDataDir), copy.path());
       return copy;
     }();
