@@ -1,7 +1,8 @@
 #!/bin/sh
-# tools/check-includes.sh on small trees: includes down the order and within a folder pass; an
-# include up, one between the siblings records/ and search/, and one into tests/ fail, each
-# listed with its file and line.
+# tools/check-includes.sh on small trees: includes down the order and within a folder pass, as do
+# system and library headers in angle brackets; an include up, one between the siblings
+# records/ and search/, one into tests/, one of the project's own headers in angle brackets and
+# one whose path goes through .. fail, each listed with its file and line.
 #
 # Usage: include_check_test.sh SOURCE_DIR
 set -eu
@@ -21,7 +22,8 @@ tree() {
 }
 
 tree good shell/menu.cpp '#include <string>' '#include "shell/menu.h"' '#include "records/a.h"' \
-  '#  include "platform/base.h"' '#include "search/b.h"'
+  '#  include "platform/base.h"' '#include "search/b.h"' '#include <gtest/gtest.h>' \
+  '#include <sys/stat.h>'
 sh "$check" "$work/good" >/dev/null || fail "includes down the order were refused"
 
 tree up data/file.h '#pragma once' '#include "platform/base.h"' '#include "shell/program.h"'
@@ -36,4 +38,20 @@ echo "$out" | grep -q '^records/edit.cpp:1: #include "search/state.h" runs sidew
 
 tree tests screen/view.cpp '#include "tests/support/scenario.h"'
 sh "$check" "$work/tests" >/dev/null && fail "an include of tests/ from a layer was taken"
+
+tree angled data/file.cpp '#include <string>' '#include <shell/program.h>' '#include <data/a.h>'
+out=$(sh "$check" "$work/angled") && fail "an own header in angle brackets was taken"
+echo "$out" | grep -q "^data/file.cpp:2: #include <shell/program.h> names the project's own header" \
+  || fail "the include in angle brackets was not listed: $out"
+echo "$out" | grep -q "^data/file.cpp:3: #include <data/a.h> names the project's own header" \
+  || fail "an own folder's header in angle brackets was not listed: $out"
+
+tree dotdot data/file.cpp '#include "data/../shell/program.h"' '#include "../shell/x.h"' \
+  '#include "data/a.h"'
+out=$(sh "$check" "$work/dotdot") && fail "a path through .. was taken"
+echo "$out" | grep -q '^data/file.cpp:1: #include "data/../shell/program.h" goes through \.\.' \
+  || fail "the path through .. was not listed: $out"
+echo "$out" | grep -q '^data/file.cpp:2: #include "../shell/x.h" goes through \.\.' \
+  || fail "the path starting with .. was not listed: $out"
+echo "$out" | grep -q '^data/file.cpp:3:' && fail "an include of its own folder was listed: $out"
 echo "include check: all checks passed"

@@ -4,7 +4,10 @@
 #   platform <- screen <- data <- records, search <- shell <- tools
 # A file may include from its own folder and from the folders to its left; records/ and search/
 # are siblings and neither includes the other. tests/ and bench/ may include anything and are
-# not checked. Lists every include that runs up or sideways and fails if there is one.
+# not checked. The project's own headers are included in double quotes by their path from the
+# root: one in angle brackets (#include <shell/x.h>) and any path through ".." are refused too,
+# as they would slip past the order. Lists every include that breaks a rule and fails if there
+# is one.
 set -eu
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -34,15 +37,25 @@ FNR == 1 {
   from = FILENAME
   sub(/\/.*/, "", from)
 }
-/^[ \t]*#[ \t]*include[ \t]*"[^"\/]+\// {
+/^[ \t]*#[ \t]*include[ \t]*[<"]/ {
   target = $0
-  sub(/^[^"]*"/, "", target)
-  sub(/".*/, "", target)
+  sub(/^[ \t]*#[ \t]*include[ \t]*/, "", target)
+  angled = substr(target, 1, 1) == "<"
+  target = substr(target, 2)
+  if (angled) sub(/>.*/, "", target)
+  else sub(/".*/, "", target)
   to = target
   sub(/\/.*/, "", to)
+  through = target ~ /(^|\/)\.\.(\/|$)/
+  if (!through && (target !~ /\// || (angled && !(to in rank)))) next  # a system or library header
   ++checked
-  if (to == from) next
-  if (!(to in rank)) {
+  if (through) {
+    why = "goes through .."
+  } else if (angled) {
+    why = "names the project'"'"'s own header in angle brackets"
+  } else if (to == from) {
+    next
+  } else if (!(to in rank)) {
     why = to " is no layer"
   } else if (rank[to] > rank[from]) {
     why = "runs up: " to " is above " from
@@ -51,7 +64,8 @@ FNR == 1 {
   } else {
     next
   }
-  printf "%s:%d: #include \"%s\" %s\n", FILENAME, FNR, target, why
+  if (angled) printf "%s:%d: #include <%s> %s\n", FILENAME, FNR, target, why
+  else printf "%s:%d: #include \"%s\" %s\n", FILENAME, FNR, target, why
   ++bad
 }
 END {
