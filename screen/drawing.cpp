@@ -38,10 +38,6 @@ std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' ');
 }
 
-std::string repeated(int count, char c) {
-  return std::string(static_cast<std::size_t>(count > 0 ? count : 0), c);
-}
-
 void printAt(Console& console, int row, int column, std::string_view text) {
   console.locate(row, column);
   console.print(text);

@@ -19,7 +19,9 @@ void drawFrame(Console& console, int top, int left, int bottom, int right);
 // `n` blanks, for clearing a run of cells with ordinary output.
 std::string blanks(int n);
 // `count` copies of `c` (none for a count below 1).
-std::string repeated(int count, char c);
+inline std::string repeated(int count, char c) {
+  return std::string(static_cast<std::size_t>(count > 0 ? count : 0), c);
+}
 // Prints `text` at (row, column) in the current colours.
 void printAt(Console& console, int row, int column, std::string_view text);
 // Waits for one key and discards it.
