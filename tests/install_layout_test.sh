@@ -76,6 +76,10 @@ mkdir "$work/dirs" "$work/dirs/NV" && touch "$work/dirs/NVPARM.OVL"
   || fail "acdir-check completes only directories"
 [ "$(cd "$work/dirs" && complete_line acdir-export --output = N | tr '\n' ' ')" \
   = "NV NVPARM.OVL " ] || fail "--output= completes files"
+[ "$(cd "$work/dirs" && complete_line acdir-import -d tab NV N | tr '\n' ' ')" \
+  = "NV NVPARM.OVL " ] || fail "acdir-import's second operand completes files"
+[ "$(complete_line acdir-import -d '' | tr '\n' ' ')" = ", ';' '|' tab " ] \
+  || fail "completing acdir-import -d"
 
 # The installed tools on a database made from the installed example list.
 example="$prefix/share/doc/acdir/examples/demo_aircraft.csv"

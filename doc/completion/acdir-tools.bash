@@ -3,17 +3,30 @@
 # when any of them is completed first; it needs nothing of bash-completion itself.
 #
 # Options complete after "-", option values after the option (--opt VALUE and --opt=VALUE):
-# files for --input and --output, the sizes for --paper, the spooler's printers for --printer;
-# other words complete as the data directory (a directory) or, for acdir-print, the input file.
+# files for --input and --output, the sizes for --paper, the separators for --delimiter, the
+# spooler's printers for --printer. Other words are the operands: the data directory (a
+# directory), then acdir-import's CSV file; acdir-print's operand is its input file.
 
+# The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
   acdir-check) echo '--repair --plausible --help --version' ;;
   acdir-export) echo '--output --help --version' ;;
   acdir-import)
-    echo '--input --delimiter --dry-run --verbatim --truncate --replace --help --version'
+    echo '--input --delimiter --dry-run --replace --truncate --verbatim --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
+  esac
+}
+
+# The long form of TOOL's option OPTION when it takes a value; nothing otherwise.
+_acdir_tools_valued() {
+  case $1:$2 in
+  acdir-export:-o | acdir-print:-o | *:--output) echo --output ;;
+  acdir-import:-i | *:--input) echo --input ;;
+  acdir-import:-d | *:--delimiter) echo --delimiter ;;
+  acdir-print:-d | *:--printer) echo --printer ;;
+  *:--paper) echo --paper ;;
   esac
 }
 
@@ -38,8 +51,8 @@ _acdir_tools() {
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
   COMPREPLY=()
-  case $prev in
-  --input | --output | -o)
+  case $(_acdir_tools_valued "$tool" "$prev") in
+  --input | --output)
     _acdir_tools_files -f "$cur"
     return
     ;;
@@ -49,11 +62,14 @@ _acdir_tools() {
     return
     ;;
   --delimiter)
-    # shellcheck disable=SC2207 # fixed words
-    COMPREPLY=($(compgen -W "',' ';' tab" -- "$cur"))
+    # Quoted as they go onto the command line, where a bare ; would end the command.
+    local separator
+    for separator in "," "';'" "'|'" tab; do
+      [[ $separator == "$cur"* ]] && COMPREPLY+=("$separator")
+    done
     return
     ;;
-  --printer | -d)
+  --printer)
     local printers
     printers=$(lpstat -e 2>/dev/null)
     # shellcheck disable=SC2207 # printer names hold no blanks
@@ -61,12 +77,25 @@ _acdir_tools() {
     return
     ;;
   esac
-  if [[ $cur == -* ]]; then
+  if [[ $cur == -?* ]]; then
     # shellcheck disable=SC2207 # option names hold no blanks
     COMPREPLY=($(compgen -W "$(_acdir_tools_options "$tool")" -- "$cur"))
     return
   fi
-  if [[ $tool == acdir-print ]]; then
+  # Which operand this is: the words before it that are neither options nor their values.
+  local operands=0 i word options_done=
+  for ((i = 1; i < COMP_CWORD; ++i)); do
+    word=${COMP_WORDS[i]}
+    if [[ -n $options_done || $word == - || $word != -* ]]; then
+      [[ $word == = || ${COMP_WORDS[i - 1]} == = ]] && continue
+      [[ -z $options_done && -n $(_acdir_tools_valued "$tool" "${COMP_WORDS[i - 1]}") ]] \
+        && continue
+      ((++operands))
+    elif [[ $word == -- ]]; then
+      options_done=1
+    fi
+  done
+  if [[ $tool == acdir-print ]] || { [[ $tool == acdir-import ]] && ((operands > 0)); }; then
     _acdir_tools_files -f "$cur"
   else
     _acdir_tools_files -d "$cur"
