@@ -15,7 +15,7 @@ DEMO ?= demo
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 .PHONY: all deps build build-demo build-asan build-release build-clang build-package package run \
-	demo test fuzz reliability-full format clean
+	demo test fuzz reliability-full bench-share format clean
 
 all: build
 
@@ -86,6 +86,26 @@ fuzz:
 reliability-full: build build-asan
 	@cd $(BUILD) && ACDIR_RELIABILITY_FULL=1 ctest --output-on-failure -j $(JOBS) -R 'FaultInjection|CrashAtEveryWrite'
 	@cd $(ASAN_BUILD) && ACDIR_MONKEY_KEYS=100000 ctest --output-on-failure -R 'Monkey\.'
+
+# The share benchmark (bench/share_bench.cpp) in the Release build: the program's operations on
+# the local disk and on a FUSE file system that delays every request (libfuse3 and fuse3, which
+# it installs when run as root). Not part of `make test`. BENCH_ARGS are passed on, for example
+# BENCH_ARGS="--delay-us 2000 --runs 5".
+BENCH_PACKAGES = libfuse3-dev fuse3
+BENCH_ARGS ?=
+bench-share: deps
+	@missing=""; for p in $(BENCH_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; apt-get update -qq; \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
+	  else echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; fi; \
+	fi
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target acdir_share_bench
+	@$(RELEASE_BUILD)/bench/acdir_share_bench $(BENCH_ARGS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

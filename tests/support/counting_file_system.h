@@ -1,0 +1,152 @@
+// A FileSystem decorator for tests that counts the requests a network file system would have to
+// send for what the layers above ask of it: stat, open, read, write, fsync, close, lock and
+// directory reads. Counts are deterministic, so request budgets are asserted on them (times are
+// not).
+//
+// How each operation counts:
+//   exists, hostPathOf, RecordFile::size            1 stat
+//   openRecords, openRecordsToRead                  1 open
+//   RecordFile::read, RecordFile::write             1 read / 1 write per kLargestRequest bytes
+//                                                   (at least 1)
+//   RecordFile::close                               1 fsync when the file was written through
+//                                                   this handle, then 1 close; a handle
+//                                                   destroyed unclosed counts its close there
+//   readText                                        1 open, its reads, 1 close
+//   writeText                                       1 open, its writes, 1 fsync, 1 close
+//   removeMatching                                  1 directory read
+// The host file system's own bookkeeping below this interface (path lookups, directory stamps)
+// is not seen here; the share benchmark (bench/) counts what really goes over the wire.
+//
+// Record files handed out must not outlive the CountingFileSystem.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "platform/forwarding_file_system.h"
+
+namespace acdir::testing {
+
+struct RequestCounts {
+  int stat = 0;
+  int open = 0;
+  int read = 0;
+  int write = 0;
+  int fsync = 0;
+  int close = 0;
+  int lock = 0;
+  int directoryRead = 0;
+
+  int total() const { return stat + open + read + write + fsync + close + lock + directoryRead; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RequestCounts& c) {
+  return out << c.total() << " requests (stat " << c.stat << ", open " << c.open << ", read "
+             << c.read << ", write " << c.write << ", fsync " << c.fsync << ", close " << c.close
+             << ", lock " << c.lock << ", directory reads " << c.directoryRead << ")";
+}
+
+class CountingFileSystem : public ForwardingFileSystem {
+ public:
+  // The most bytes one read or write request carries (a common rsize/wsize of a share).
+  static constexpr std::size_t kLargestRequest = std::size_t{1} << 20;
+
+  explicit CountingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
+
+  const RequestCounts& counts() const { return counts_; }
+  // Starts counting afresh.
+  void reset() { counts_ = {}; }
+
+  bool exists(const std::string& dosPath) override {
+    ++counts_.stat;
+    return inner().exists(dosPath);
+  }
+  std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
+                                          std::size_t recordLength) override {
+    ++counts_.open;
+    return wrap(inner().openRecords(dosPath, recordLength));
+  }
+  std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
+                                                std::size_t recordLength) override {
+    ++counts_.open;
+    return wrap(inner().openRecordsToRead(dosPath, recordLength));
+  }
+  void removeMatching(const std::string& dosPattern) override {
+    ++counts_.directoryRead;
+    inner().removeMatching(dosPattern);
+  }
+  std::string readText(const std::string& dosPath) override {
+    ++counts_.open;
+    struct Closed {
+      RequestCounts& c;
+      ~Closed() { ++c.close; }
+    } closed{counts_};
+    std::string text = inner().readText(dosPath);
+    counts_.read += requestsFor(text.size());
+    return text;
+  }
+  void writeText(const std::string& dosPath, const std::string& content) override {
+    ++counts_.open;
+    counts_.write += requestsFor(content.size());
+    ++counts_.fsync;
+    ++counts_.close;
+    inner().writeText(dosPath, content);
+  }
+  std::optional<std::string> hostPathOf(const std::string& dosPath) override {
+    ++counts_.stat;
+    return inner().hostPathOf(dosPath);
+  }
+
+  static int requestsFor(std::size_t bytes) {
+    return bytes == 0 ? 1 : static_cast<int>((bytes + kLargestRequest - 1) / kLargestRequest);
+  }
+
+ private:
+  class File : public RecordFile {
+   public:
+    File(RequestCounts& counts, std::unique_ptr<RecordFile> inner)
+        : counts_(counts), inner_(std::move(inner)) {}
+    ~File() override {
+      if (!closed_) ++counts_.close;
+    }
+    std::size_t recordLength() const override { return inner_->recordLength(); }
+    void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+      counts_.read += requestsFor(out.size());
+      inner_->read(recordNumber, out);
+    }
+    void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+      counts_.write += requestsFor(data.size());
+      written_ = true;
+      inner_->write(recordNumber, data);
+    }
+    void close() override {
+      if (!closed_) {
+        if (written_) ++counts_.fsync;
+        ++counts_.close;
+      }
+      closed_ = true;
+      inner_->close();
+    }
+    std::uint64_t size() override {
+      ++counts_.stat;
+      return inner_->size();
+    }
+
+   private:
+    RequestCounts& counts_;
+    std::unique_ptr<RecordFile> inner_;
+    bool written_ = false;
+    bool closed_ = false;
+  };
+
+  std::unique_ptr<RecordFile> wrap(std::unique_ptr<RecordFile> file) {
+    return std::make_unique<File>(counts_, std::move(file));
+  }
+
+  RequestCounts counts_;
+};
+
+}  // namespace acdir::testing
