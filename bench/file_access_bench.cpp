@@ -5,7 +5,7 @@
 //        layer on the headless backend and the host file system;
 //   (a2) the bare loop in the form of the full listing: two passes over every letter file, the
 //        second in name order;
-//   (c)  those two passes through the data layer (walkLetterEntries and loadEntryRecord, as the
+//   (c)  those two passes through the data layer (the walk's snapshot and loadEntry, as the
 //        listing reads them; the listing's screen output is left out);
 //   (a3) the bare loop of a GET by name prefix on a second database of 4,000 entries under C, one
 //        of which matches: the scan's file work, then the match read again;
@@ -232,18 +232,22 @@ void getOnTheRecordScreen(Program& p, HeadlessBackend& backend, const std::strin
 std::size_t twoPassesThroughDataLayer(Program& p) {
   WorkingRecord& w = p.workingRecord;
   std::size_t listed = 0;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+  std::vector<std::string> paths;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) paths.push_back(*letterFileFor(p, letter));
+  WalkSnapshot snapshot = readWalkSnapshot(p, paths);
+  for (std::size_t letter = 0; letter < paths.size(); ++letter) {
     std::vector<std::int16_t> numbers;
     std::vector<std::string> names;
-    walkLetterEntries(p.devices.files, *letterFileFor(p, letter), [&](std::int16_t number) {
-      if (loadEntryRecord(p, number)) {
+    for (std::int16_t number : snapshot.entriesOf(letter)) {
+      if (loadEntry(p, snapshot, number) == EntryRecord::kLoaded) {
         numbers.push_back(number);
         names.push_back(w.values[field::kAircraftName - 1]);
       }
-      return true;
-    });
+    }
     for (std::size_t i : nameOrder(names)) {
-      if (loadEntryRecord(p, numbers[i])) listed += w.values[field::kAircraftName - 1].size();
+      if (loadEntry(p, snapshot, numbers[i]) == EntryRecord::kLoaded) {
+        listed += w.values[field::kAircraftName - 1].size();
+      }
     }
   }
   return listed;

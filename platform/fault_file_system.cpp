@@ -19,6 +19,12 @@ class FaultRecordFile : public RecordFile {
     inner_->read(recordNumber, out);
   }
 
+  std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+    owner_.countOperation("read " + std::to_string(recordNumber) + "+" +
+                          std::to_string(out.size()));
+    return inner_->readSpan(recordNumber, out);
+  }
+
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
     owner_.countOperation("write " + std::to_string(recordNumber));
     const std::uint64_t size = inner_->size();

@@ -2,9 +2,9 @@
 // layers above can be proven: fail the Nth operation once or from then on, a disk that fills
 // after so many bytes, and a short write.
 //
-// Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read,
-// RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText, writeText,
-// lockFile.
+// Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
+// readSpan, RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText,
+// writeText, lockFile.
 // exists, currentDrive and hostPathOf are never counted and never fail (the interface says they
 // do not throw). A failed operation does nothing, except a failed close, which still closes the
 // file (the handle is gone either way, as on the host).
@@ -48,7 +48,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   int operationCount() const { return count_; }
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
-  // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "write 3", "size",
+  // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "read 1+4096" (a
+  // span of 4096 bytes from record 1), "write 3", "size",
   // "close", "remove *.IDX", "readText X", "writeText X", "lock shared X" or "lock exclusive X"
   // (ending in " timed out", " no file" or " unsupported" when not held); a failed one ends in
   // " !<code>". Releasing a held lock adds "unlock X", which is not counted and never fails.

@@ -11,6 +11,7 @@
 // that hold no data, so that it never stands in the way of reading or writing the file itself.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,21 @@ class RecordFile {
   virtual std::size_t recordLength() const = 0;
   // Fills `out` (recordLength bytes) with record `recordNumber` (1-based).
   virtual void read(std::int64_t recordNumber, std::span<std::uint8_t> out) = 0;
+  // Fills `out` (any length) with the bytes from the start of record `recordNumber` on, in one
+  // request where the host allows it; bytes past the end of the file read as zero. Returns how
+  // many of them the file held. By default record by record through read().
+  virtual std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) {
+    const std::uint64_t fileSize = size();
+    const std::size_t length = recordLength();
+    for (std::size_t at = 0; at < out.size(); at += length) {
+      read(recordNumber + static_cast<std::int64_t>(at / length),
+           out.subspan(at, std::min(length, out.size() - at)));
+    }
+    const std::uint64_t start = static_cast<std::uint64_t>(recordNumber - 1) * length;
+    return fileSize <= start
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), fileSize - start));
+  }
   // Writes `data` at the start of record `recordNumber`; data shorter than the record length
   // writes only those bytes (the rest of the record stays as it is on disk).
   virtual void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) = 0;

@@ -127,6 +127,23 @@ class HostRecordFile : public RecordFile {
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
   }
 
+  std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+    ++*activity_;
+    const off_t offset = offsetOf(recordNumber);
+    std::size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + off_t(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throwErrno(errno, path_);
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
+    return done;
+  }
+
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
     ++*activity_;
     if (!writable_) throw DosError(ErrorCode::kBadFileMode, path_ + ": opened to read");

@@ -20,6 +20,9 @@ class KillAtWriteRecordFile : public RecordFile {
   void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
     inner_->read(recordNumber, out);
   }
+  std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+    return inner_->readSpan(recordNumber, out);
+  }
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
     owner_.beforeWrite();
     inner_->write(recordNumber, data);

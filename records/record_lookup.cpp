@@ -110,32 +110,36 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
 
   int matches = 0;
   Match first;
+  RecordValues firstValues;
+  std::int16_t firstPosition = 0;
   const std::optional<std::string> path =
       searchText.empty() ? std::nullopt : letterFileFor(p, searchText.front());
 
   bool finished = true;
   if (path) {
+    WalkSnapshot snapshot = readWalkSnapshot(p, {*path});
     finished = runTrapped(p, location::kScanLetterFile, [&] {
-                 walkLetterEntries(p.devices.files, *path, [&](std::int16_t number) {
+                 for (std::int16_t number : snapshot.entriesOf(0)) {
                    w.recordNumber = number;
-                   if (pauseRequestsStop(p)) return false;
-                   const EntryRecord loaded = loadEntry(p, number);
-                   if (loaded == EntryRecord::kUnreadable) return false;
-                   if (loaded == EntryRecord::kNoRecord) return true;
+                   if (pauseRequestsStop(p)) break;
+                   const EntryRecord loaded = loadEntry(p, snapshot, number);
+                   if (loaded == EntryRecord::kUnreadable) break;
+                   if (loaded == EntryRecord::kNoRecord) continue;
                    const std::string& name = fieldValue(w.values, field::kAircraftName);
-                   if (name.compare(0, searchText.size(), searchText) != 0) return true;
+                   if (name.compare(0, searchText.size(), searchText) != 0) continue;
                    ++matches;
                    if (matches == 1) {
                      first = matchOf(w);
-                     return true;
+                     firstValues = w.values;
+                     firstPosition = w.position;
+                     continue;
                    }
                    if (matches == 2) {
                      openMatchList(p, r);
                      writeMatchLine(console, first);
                    }
                    writeMatchLine(console, matchOf(w));
-                   return true;
-                 });
+                 }
                }).completed;
   }
   console.setTextWindow(1, 24);
@@ -158,9 +162,11 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
   console.locate(kPromptRow, kNoMatchesColumn);
   console.print(std::string(12, ' '));
 
-  if (matches == 1) {
+  if (matches == 1) {  // the match as the scan read it
     w.recordNumber = first.recordNumber;
-    if (!readRecord(p)) w.recordNumber = 0;
+    w.values = firstValues;
+    w.position = firstPosition;
+    w.slotEmpty = false;
   } else {
     w.recordNumber = 0;
   }

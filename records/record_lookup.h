@@ -24,9 +24,11 @@ inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 //   match opens the match list (matchListShown) with both lines; later matches add theirs. At
 //   the end row 25 is cleared, " NO MATCHES " blinks there at column 34 when nothing matched,
 //   and the scan pauses for one second before blanking it. Exactly one match is loaded;
-//   otherwise recordNumber is 0. The text window is rows 1 to 24 afterwards. A disk fault in
-//   the letter file, or a match that cannot be read again, ends the scan with recordNumber 0;
-//   data files that cannot be read end it at the first entry they fail, after one notice.
+//   otherwise recordNumber is 0. The text window is rows 1 to 24 afterwards. The letter file
+//   and the data files are read once, at the start (data/letter_walk.h), and the one match is
+//   loaded from what the scan read. A disk fault in the letter file ends the scan with
+//   recordNumber 0; data files that cannot be read end it at the first entry they fail, after
+//   one notice.
 // - Anything else (or nothing) sets lookupFailed without opening any file.
 void lookupSelection(DataState& p, RecordWorkState& r);
 

@@ -87,20 +87,16 @@ void searchEngineClass(ReportState& p) {
 void scanAllRecords(ReportState& p) {
   SearchState& search = p.search;
   if (beginListing(p)) {
-    forEachLetterFile(p, location::kFieldSearch, [&](const std::string& path) {
-      bool going = true;
-      walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {
-        const EntryRecord read = loadEntry(p, number);
-        if (read == EntryRecord::kUnreadable || pauseListing(p)) {
-          going = false;
-          return false;
-        }
-        if (read == EntryRecord::kNoRecord) return true;
+    WalkSnapshot snapshot = readListingSnapshot(p);
+    forEachLetterFile(p, location::kFieldSearch, [&](std::size_t letter) {
+      for (std::int16_t number : snapshot.entriesOf(letter)) {
+        const EntryRecord read = loadEntry(p, snapshot, number);
+        if (read == EntryRecord::kUnreadable || pauseListing(p)) return false;
+        if (read == EntryRecord::kNoRecord) continue;
         ++search.searchedCount;
         listIfItMatches(p);
-        return true;
-      });
-      return going;
+      }
+      return true;
     });
   }
   if (search.printerOn) p.printer.print("\f", true);

@@ -1,4 +1,5 @@
-// The full listing: per letter, collect the names, sort the entry indexes, list in that order.
+// The full listing: per letter of the snapshot, collect the names, sort the entry indexes, list
+// in that order.
 #include "search/full_listing.h"
 
 #include <cstdint>
@@ -25,33 +26,25 @@ struct LetterArrays {
   int last() const { return static_cast<int>(names.size()) - 1; }
 };
 
-// Lists one letter file; returns false when the listing is to end.
-bool listLetter(ReportState& p, const std::string& path) {
+// Lists the letter file `letter` (0 for A) of the snapshot; returns false when the listing is to
+// end.
+bool listLetter(ReportState& p, WalkSnapshot& snapshot, std::size_t letter) {
   WorkingRecord& w = p.workingRecord;
   SearchState& search = p.search;
   LetterArrays a;
-  bool readable = true;
-  walkLetterEntries(p.devices.files, path, [&](std::int16_t number) {
-    switch (loadEntry(p, number)) {
-      case EntryRecord::kNoRecord:
-        return true;
-      case EntryRecord::kUnreadable:
-        readable = false;
-        return false;
-      case EntryRecord::kLoaded:
-        break;
-    }
+  for (std::int16_t number : snapshot.entriesOf(letter)) {
+    const EntryRecord read = loadEntry(p, snapshot, number);
+    if (read == EntryRecord::kUnreadable) return false;
+    if (read == EntryRecord::kNoRecord) continue;
     a.order.push_back(static_cast<std::int16_t>(a.names.size()));
     a.names.push_back(fieldValue(w.values, field::kAircraftName));
     a.numbers.push_back(number);
-    return true;
-  });
-  if (!readable) return false;
+  }
 
   sortByName(a.names, a.order, a.last(), false);
   for (int position = 2; position <= a.last(); ++position) {
     const std::int16_t number = a.numbers[static_cast<std::size_t>(a.order[position])];
-    switch (loadEntry(p, number)) {
+    switch (loadEntry(p, snapshot, number)) {
       case EntryRecord::kNoRecord:
         continue;
       case EntryRecord::kUnreadable:
@@ -73,8 +66,9 @@ void runFullListing(ReportState& p) {
   SearchState& search = p.search;
   search.listTitle = kListAllTitle;
   if (beginListing(p)) {
+    WalkSnapshot snapshot = readListingSnapshot(p);
     forEachLetterFile(p, location::kFullListing,
-                      [&](const std::string& path) { return listLetter(p, path); });
+                      [&](std::size_t letter) { return listLetter(p, snapshot, letter); });
   }
   p.console.setTextWindow(1, 24);
   search.stopRequested = false;

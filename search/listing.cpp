@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "data/letter_index.h"
 #include "data/letter_walk.h"
@@ -73,16 +74,21 @@ bool pauseListing(ReportState& p) {
   return p.search.stopRequested;
 }
 
+WalkSnapshot readListingSnapshot(ReportState& p) {
+  std::vector<std::string> paths;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) paths.push_back(*letterFileFor(p, letter));
+  return readWalkSnapshot(p, paths);
+}
+
 void forEachLetterFile(ReportState& p, int errorLocation,
-                       const std::function<bool(const std::string& path)>& work) {
+                       const std::function<bool(std::size_t letter)>& work) {
   Console& console = p.console;
   bool going = true;
-  for (char letter = 'A'; letter <= 'Z' && going; ++letter) {
+  for (std::size_t letter = 0; letter < 26 && going; ++letter) {
     console.setTextWindow(kListTop, kListBottom);
     console.locate(kListBottom, 1);
-    const std::optional<std::string> path = letterFileFor(p, letter);
     bool more = false;
-    const bool completed = runTrapped(p, errorLocation, [&] { more = work(*path); }).completed;
+    const bool completed = runTrapped(p, errorLocation, [&] { more = work(letter); }).completed;
     going = completed && more;
   }
   console.setTextWindow(1, 24);

@@ -1,9 +1,9 @@
 // What every listing shares: the listing line, the listing of one record (on paper while
 // printing is on, then on the screen), the help in the option rows, the start, the pause and
-// the walk of the 26 letter files A to Z. The record of each letter entry is loaded with
-// loadEntry (data/letter_walk.h): an entry naming no record is skipped and not counted, and a
-// record that cannot be read ends the listing, so the previous record is never passed off as
-// this one.
+// the walk of the 26 letter files A to Z from a snapshot read at the start. The record of each
+// letter entry is loaded with loadEntry (data/letter_walk.h): an entry naming no record is
+// skipped and not counted, and a record that cannot be read ends the listing, so the previous
+// record is never passed off as this one.
 //
 // The listing line, in 7 on 0: the record number right-aligned in columns 1 to 5, a blank, the
 // name (20), a blank, the engines (2), 5 blanks, the manufacturer (15), 2 blanks, the year (4),
@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "data/letter_walk.h"
 #include "data/record_layout.h"
 
 namespace acdir {
@@ -37,11 +38,15 @@ bool beginListing(ReportState& p);
 // sets stopRequested. Returns stopRequested.
 bool pauseListing(ReportState& p);
 
+// The letter files A to Z and the data files, read once for a whole listing
+// (data/letter_walk.h); the listing then runs from it and holds no file while it pauses.
+WalkSnapshot readListingSnapshot(ReportState& p);
+
 // For each letter A to Z in turn: the text window set to the list area, the cursor at (18, 1),
-// and work(path of the letter file) run under the trap at `errorLocation`, until work returns
-// false. A disk fault in a letter file ends the walk after the trap's notices. The text window
-// is rows 1 to 24 afterwards.
+// and work(letter: 0 for A) run under the trap at `errorLocation`, until work returns false. A
+// disk fault in a letter file ends the walk after the trap's notices. The text window is rows 1
+// to 24 afterwards.
 void forEachLetterFile(ReportState& p, int errorLocation,
-                       const std::function<bool(const std::string& path)>& work);
+                       const std::function<bool(std::size_t letter)>& work);
 
 }  // namespace acdir

@@ -31,17 +31,17 @@ TEST(Lookup, TypedSelectionsOnAFreshDatabase) {
     int recordNumber;  // afterwards
     bool failed;
     bool noMatches;
-    std::vector<std::string> opened;  // letter or data files opened, in order
+    std::vector<std::string> opened;  // letter or data files opened, in order, each once
   };
   const std::string idx = "open C:\\NV\\AIRCRAFT\\RECORD.IDX";
   const std::string dat = "open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT";
   const std::string s = "open C:\\NV\\AIRCRAFT\\S.IDX";
   const std::string z = "open C:\\NV\\AIRCRAFT\\Z.IDX";
   const Case cases[] = {
-      {"SKY", 2, false, false, {s, idx, dat, idx, dat}},
-      {"sky", 2, false, false, {s, idx, dat, idx, dat}},
-      {"SKYHAWK N1190F ", 2, false, false, {s, idx, dat, idx, dat}},
-      {"SKYHAWK N1190F      X", 2, false, false, {s, idx, dat, idx, dat}},  // 21 characters
+      {"SKY", 2, false, false, {s, idx, dat}},
+      {"sky", 2, false, false, {s, idx, dat}},
+      {"SKYHAWK N1190F ", 2, false, false, {s, idx, dat}},
+      {"SKYHAWK N1190F      X", 2, false, false, {s, idx, dat}},  // 21 characters
       {"SKYHAWK N1190FX", 0, false, true, {s, idx, dat}},
       {"2", 2, false, false, {idx, dat}},
       {"0002", 2, false, false, {idx, dat}},

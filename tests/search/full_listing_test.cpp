@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -159,30 +160,46 @@ TEST(FullListing, AMissingDataFileIsReportedOnceAndNothingIsSearched) {
   EXPECT_FALSE(s.hasDataFile("Q.IDX"));  // no letter file was opened
 }
 
-TEST_F(FullListingTest, ARecordThatCannotBeReadEndsTheListingAfterTheTrapsNotices) {
-  // A first run finds where the second read of record 4's data lies in the file work.
-  s.faults.clearLog();
-  s.type({keys::kF1});
-  s.typeLater({"x"});
-  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
-  const std::vector<std::string> log = s.faults.log();
-  const std::string openData = "open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT";
-  std::vector<std::size_t> readsOf4;
-  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
-    if (log[i] == openData && log[i + 1] == "read 4") readsOf4.push_back(i);
-  }
-  ASSERT_EQ(readsOf4.size(), 2u);  // once to sort, once to list
+TEST_F(FullListingTest, AFileThatCannotBeReadEndsTheListingAfterTheTrapsNotices) {
+  // The listing reads each file once, at its start. A fault there shows the disk notices
+  // (answered N) where the listing first needs the file, then the statistics with what was
+  // listed before it: B's record before C.IDX, nothing before AIRCRAFT.DAT.
+  struct Case {
+    std::string failing;  // the open that fails
+    int listed;
+  };
+  for (const Case& c :
+       {Case{"open C:\\NV\\AIRCRAFT\\C.IDX", 1}, Case{"open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT", 0}}) {
+    SCOPED_TRACE(c.failing);
+    SearchScenario t;
+    addFleet(t);
+    t.faults.clearLog();
+    t.type({keys::kF1});
+    t.typeLater({"x"});
+    EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
+    const std::vector<std::string> log = t.faults.log();
+    const auto at = std::find(log.begin(), log.end(), c.failing);
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), c.failing), 1);  // read once
 
-  // The same listing with that open failing: the disk notices (answered N), then the
-  // statistics with what was listed before it. Record 4 is never listed in place of another.
-  s.faults.failOperation(static_cast<int>(readsOf4[1]) + 1, ErrorCode::kDiskNotReady);
-  s.backend.recordFrames(true);
-  s.type({keys::kF1});
-  s.typeLater({"N"});
-  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
-  EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
-  EXPECT_EQ(s.text(12, 27, 22), "Matched Records =  2  ");
-  EXPECT_EQ(s.text(13, 27, 22), "Total Searched  =  2  ");
+    t.faults.failOperation(static_cast<int>(at - log.begin()) + 1, ErrorCode::kDiskNotReady);
+    t.backend.recordFrames(true);
+    t.type({keys::kF1});
+    t.typeLater({"N"});
+    EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
+    EXPECT_TRUE(t.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+    const std::string count = "=  " + std::to_string(c.listed) + "  ";
+    EXPECT_EQ(t.text(12, 27, 22), "Matched Records " + count);
+    EXPECT_EQ(t.text(13, 27, 22), "Total Searched  " + count);
+  }
+}
+
+TEST_F(FullListingTest, APausedListingHoldsNoFileOpen) {
+  const int before = testing::openDescriptors();
+  s.type({keys::kF1, " "});
+  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // paused after the first record
+  EXPECT_EQ(s.text(17, 1, 6), "    6 ");
+  EXPECT_EQ(testing::openDescriptors(), before);
 }
 
 TEST(FullListing, PresentsNoFrameOfItsOwnPerListedLine) {

@@ -6,7 +6,7 @@
 // How each operation counts:
 //   exists, hostPathOf, RecordFile::size            1 stat
 //   openRecords, openRecordsToRead                  1 open
-//   RecordFile::read, RecordFile::write             1 read / 1 write per kLargestRequest bytes
+//   RecordFile::read, readSpan, write               1 read / 1 write per kLargestRequest bytes
 //                                                   (at least 1)
 //   RecordFile::close                               1 fsync when the file was written through
 //                                                   this handle, then 1 close; a handle
@@ -116,6 +116,10 @@ class CountingFileSystem : public ForwardingFileSystem {
     void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
       counts_.read += requestsFor(out.size());
       inner_->read(recordNumber, out);
+    }
+    std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
+      counts_.read += requestsFor(out.size());
+      return inner_->readSpan(recordNumber, out);
     }
     void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
       counts_.write += requestsFor(data.size());
