@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/database_image.h"
 #include "data/record_file.h"
 
 namespace acdir {
@@ -57,6 +58,13 @@ int LetterIndex::lastEntry() {
 
 std::int16_t LetterIndex::entry(int k) {
   return readIndexValue(*file_, k);
+}
+
+std::vector<std::int16_t> LetterIndex::entries() {
+  std::string bytes(static_cast<std::size_t>(file_->size()), '\0');
+  bytes.resize(file_->readSpan(
+      1, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
+  return letterEntries(bytes);
 }
 
 void LetterIndex::writeEntry(int k, std::int16_t recordNumber) {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/data_state.h"
 #include "platform/file_system.h"
@@ -67,6 +68,8 @@ class LetterIndex {
   int lastEntry();
   // Record `k` (2 to lastEntry for an entry).
   std::int16_t entry(int k);
+  // Every entry (records 2 to lastEntry, in file order), read with the header in one read.
+  std::vector<std::int16_t> entries();
   void writeEntry(int k, std::int16_t recordNumber);
   void writeLastEntry(int lastEntry);
   // The record a new entry goes into: lastEntry + 1, or 0 when the file already holds 32766

@@ -6,6 +6,7 @@
 
 #include "data/data_state.h"
 #include "data/database_image.h"
+#include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
 
@@ -58,7 +59,10 @@ std::string readWholeFile(FileSystem& files, const std::string& path, std::size_
 }
 
 std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string& path) {
-  return letterEntries(readWholeFile(files, path, kIndexRecordLength));
+  LetterIndex letters(files, path, LetterIndex::Access::kRead);
+  std::vector<std::int16_t> entries = letters.entries();
+  letters.close();
+  return entries;
 }
 
 const std::vector<std::int16_t>& WalkSnapshot::entriesOf(std::size_t i) const {

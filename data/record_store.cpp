@@ -2,6 +2,7 @@
 // one, and the undo steps of each.
 #include "data/record_store.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,16 +79,15 @@ std::vector<std::string> allLetterFiles(const DataState& p) {
 bool removeFromLetterFile(DataState& p, const std::string& path, std::int16_t number) {
   if (!p.console.fileExists(path)) return false;
   LetterIndex letters(p.devices.files, path);
-  const int last = letters.lastEntry();
-  int holder = 0;
-  for (int k = 2; k <= last && holder == 0; ++k) {
-    if (letters.entry(k) == number) holder = k;
-  }
-  if (holder == 0) {
+  const std::vector<std::int16_t> entries = letters.entries();  // the whole file, one read
+  const auto at = std::find(entries.begin(), entries.end(), number);
+  if (at == entries.end()) {
     letters.close();
     return false;
   }
-  if (holder < last) letters.writeEntry(holder, letters.entry(last));
+  const int holder = static_cast<int>(at - entries.begin()) + 2;
+  const int last = static_cast<int>(entries.size()) + 1;
+  if (holder < last) letters.writeEntry(holder, entries.back());
   letters.writeLastEntry(last - 1);
   letters.close();
   return true;
@@ -98,11 +98,9 @@ bool removeFromLetterFile(DataState& p, const std::string& path, std::int16_t nu
 bool letterFileHolds(DataState& p, const std::string& path, std::int16_t number) {
   if (!p.console.fileExists(path)) return false;
   LetterIndex letters(p.devices.files, path, LetterIndex::Access::kRead);
-  const int last = letters.lastEntry();
-  bool found = false;
-  for (int k = 2; k <= last && !found; ++k) found = letters.entry(k) == number;
+  const std::vector<std::int16_t> entries = letters.entries();
   letters.close();
-  return found;
+  return std::find(entries.begin(), entries.end(), number) != entries.end();
 }
 
 // Runs one letter file's removal under the trap; false when the trap abandoned it.
