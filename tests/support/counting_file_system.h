@@ -14,8 +14,10 @@
 //   readText                                        1 open, its reads, 1 close
 //   writeText                                       1 open, its writes, 1 fsync, 1 close
 //   removeMatching                                  1 directory read
-// The host file system's own bookkeeping below this interface (path lookups, directory stamps)
-// is not seen here; the share benchmark (bench/) counts what really goes over the wire.
+//   lockFile                                        1 lock; releasing a held lock 1 more
+// The host file system's own bookkeeping below this interface (path lookups, directory stamps,
+// the descriptor a lock is held on) is not seen here; the share benchmark (bench/) counts what
+// really goes over the wire.
 //
 // Record files handed out must not outlive the CountingFileSystem.
 #pragma once
@@ -100,6 +102,14 @@ class CountingFileSystem : public ForwardingFileSystem {
     return inner().hostPathOf(dosPath);
   }
 
+  LockResult lockFile(const std::string& dosPath, LockMode mode,
+                      std::chrono::milliseconds limit) override {
+    ++counts_.lock;
+    LockResult result = inner().lockFile(dosPath, mode, limit);
+    if (result.lock) result.lock = std::make_unique<Lock>(counts_, std::move(result.lock));
+    return result;
+  }
+
   static int requestsFor(std::size_t bytes) {
     return bytes == 0 ? 1 : static_cast<int>((bytes + kLargestRequest - 1) / kLargestRequest);
   }
@@ -144,6 +154,17 @@ class CountingFileSystem : public ForwardingFileSystem {
     std::unique_ptr<RecordFile> inner_;
     bool written_ = false;
     bool closed_ = false;
+  };
+
+  class Lock : public FileLock {
+   public:
+    Lock(RequestCounts& counts, std::unique_ptr<FileLock> inner)
+        : counts_(counts), inner_(std::move(inner)) {}
+    ~Lock() override { ++counts_.lock; }
+
+   private:
+    RequestCounts& counts_;
+    std::unique_ptr<FileLock> inner_;
   };
 
   std::unique_ptr<RecordFile> wrap(std::unique_ptr<RecordFile> file) {
