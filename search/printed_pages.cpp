@@ -31,21 +31,15 @@ void printLine(ReportState& p, std::string_view text) {
 std::string printedRecordLine(int recordNumber, const RecordValues& values) {
   std::string line;
   char number[8];
-  std::snprintf(number, sizeof number, "%d", recordNumber);
-  const std::string digits = number;
-  // The last digit in column 3; a four-digit number takes columns 1 to 4.
-  if (digits.size() >= 4) {
-    place(line, 1, digits.substr(0, 4));
-  } else {
-    place(line, static_cast<int>(4 - digits.size()), digits);
-  }
-  place(line, 5, fitToWidth(fieldValue(values, field::kAircraftName), 20));
-  place(line, 26, fitToWidth(fieldValue(values, field::kManufacturer), 15));
-  place(line, 42, fitToWidth(fieldValue(values, field::kYearBuilt), 4));
-  place(line, 48, fitToWidth(fieldValue(values, field::kEngines), 2));
-  place(line, 56, fitToWidth(fieldValue(values, field::kServiceCeiling), 5));
-  place(line, 65, fitToWidth(fieldValue(values, field::kSmoh), 5));
-  place(line, 70, fitToWidth(fieldValue(values, field::kTotalHours), 5));
+  std::snprintf(number, sizeof number, "%4d", recordNumber);
+  place(line, 1, number);
+  place(line, 6, fitToWidth(fieldValue(values, field::kAircraftName), 20));
+  place(line, 27, fitToWidth(fieldValue(values, field::kManufacturer), 15));
+  place(line, 43, fitToWidth(fieldValue(values, field::kYearBuilt), 4));
+  place(line, 49, fitToWidth(fieldValue(values, field::kEngines), 2));
+  place(line, 57, fitToWidth(fieldValue(values, field::kServiceCeiling), 5));
+  place(line, 66, fitToWidth(fieldValue(values, field::kSmoh), 5));
+  place(line, 72, fitToWidth(fieldValue(values, field::kTotalHours), 5));
   return line;
 }
 

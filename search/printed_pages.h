@@ -18,11 +18,17 @@
 // that a very long search text or pilot name would make longer is cut at 80, so that every
 // block stays 66 lines. A page not full when the listing ends gets no totals block of its own.
 //
-// Record numbers: the page layout gives the number the columns 2 to 4 (a blank, one digit, a
-// blank) before the name at column 5, while numbers in use run to 9999. The number is printed
-// right-aligned with its last digit in column 3, growing to the left, so a one-digit number
-// stands exactly as the layout has it and two and three digits keep the blank in column 4; a
-// four-digit number takes columns 1 to 4, directly before the name. No other column moves.
+// The record line, columns:
+//
+//   1-4    the record number, right-aligned      43-46  yearBuilt
+//   5      blank                                 49-50  engines
+//   6-25   aircraftName                          57-61  serviceCeiling
+//   26     blank                                 66-70  smoh
+//   27-41  manufacturer                          72-76  totalHours
+//
+// Numbers in use run to 9999, so four columns always hold them, and a blank separates every two
+// fields even when each fills its width (a five-digit SMOH and five-digit total hours). Fields
+// are printed as stored, padded or cut to their widths; the other columns are blank.
 //
 // Printing is tested (printerOn) before every line: the error trap may switch printing off
 // while a page is being printed, and then nothing more is sent. Output goes through the
@@ -40,8 +46,7 @@ struct ReportState;
 
 inline constexpr int kRecordLinesPerPage = 50;
 
-// The record line for `recordNumber` and the record's values (fields as stored, each padded or
-// cut to its width): 74 characters.
+// The record line for `recordNumber` and the record's values: 76 characters.
 std::string printedRecordLine(int recordNumber, const RecordValues& values);
 // Line 6: the column headings.
 std::string printedColumnHeadings();

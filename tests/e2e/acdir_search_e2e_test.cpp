@@ -79,19 +79,20 @@ TEST(AcdirSearchEndToEnd, SheetPaperPrintsAListingToThePrinterFile) {
   const std::string rule(80, '_');
   auto recordLine = [](const std::string& number, const std::string& name,
                        const std::string& manufacturer, const std::string& engines) {
-    std::string line = number + name + std::string(20 - name.size(), ' ') + " " + manufacturer;
-    line.resize(41, ' ');
+    std::string line =
+        number + " " + name + std::string(20 - name.size(), ' ') + " " + manufacturer;
+    line.resize(42, ' ');
     line += std::string(4, ' ') + "  " + engines;
-    line.resize(74, ' ');
+    line.resize(76, ' ');
     return line;
   };
   const std::string expected =
       "   " + todaysDate() + "   Searching  LISTING ALL " + std::string(20, ' ') + "Page 1 \r\n" +
       "\r\n" + std::string(25, ' ') + "AIRCRAFT List for Pilot Name\r\n" + rule + "\r\n\r\n" +
       "Record # AIRCRAFT        Mfgr          Year  Engines   Ceiling SMOH TOTAL\r\n" + rule +
-      "\r\n\r\n" + recordLine("  3 ", "BARON N58TB", "", "2 ") + "\r\n" +
+      "\r\n\r\n" + recordLine("   3", "BARON N58TB", "", "2 ") + "\r\n" +
       recordLine("1234", "CESSNA 150", "", "1 ") + "\r\n" +
-      recordLine("  2 ", "SKYHAWK N1190F", "CESSNA", "1 ") + "\r\n" + rule + "\r\n" +
+      recordLine("   2", "SKYHAWK N1190F", "CESSNA", "1 ") + "\r\n" + rule + "\r\n" +
       std::string(18, ' ') + "Matches Total =  3   |   Total Searched  3\r\n" + rule +
       "\r\n\r\n\r\n\r\n\r\n\r\n";
   EXPECT_EQ(readFile(db.hostPath("dosdevices/lpt1")), expected);

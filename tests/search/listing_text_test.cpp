@@ -1,5 +1,6 @@
 // The texts of the listings: the screen's listing line, the printed record line with record
-// numbers of one to four digits, the headings and totals of a page, and the share of matches.
+// numbers of one to four digits and full fields, the headings and totals of a page, and the
+// share of matches.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -47,26 +48,27 @@ TEST(ListLine, ColumnsOfTheScreenLine) {
   EXPECT_EQ(listLine(2, kBaron).substr(0, 6), "    2 ");
 }
 
-TEST(PrintedRecordLine, NumbersOfOneToFourDigitsLeaveEveryOtherColumnInPlace) {
-  const std::string rest = padded("BARON N58TB", 20) + " " + padded("BEECH", 15) + " " + "1981" +
-                           "  " + "2 " + std::string(6, ' ') + "20688" + std::string(4, ' ') +
-                           "350  " + "4120 ";
+TEST(PrintedRecordLine, EveryFieldInItsColumnsWithABlankBetweenAnyTwo) {
+  // Columns 6-25 name, 27-41 manufacturer, 43-46 year, 49-50 engines, 57-61 ceiling, 66-70 SMOH,
+  // 72-76 total hours.
+  const std::string rest =
+      " BARON N58TB          BEECH           1981  2       20688    350   4120 ";
   struct Case {
     int number;
     std::string columns1to4;
   };
-  const Case cases[] = {
-      {7, "  7 "},     // the printed-number form from column 2, as the page layout has it
-      {58, " 58 "},    // the last digit stays in column 3
-      {581, "581 "},   // growing to the left
-      {5812, "5812"},  // four digits take columns 1 to 4
-  };
+  const Case cases[] = {{7, "   7"}, {56, "  56"}, {581, " 581"}, {9999, "9999"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const std::string line = printedRecordLine(c.number, kBaron);
     EXPECT_EQ(line, c.columns1to4 + rest);
-    EXPECT_EQ(line.size(), 74u);
+    EXPECT_EQ(line.size(), 76u);
   }
+  // Every field full: still one blank between any two.
+  const RecordValues full =
+      aircraft("ABCDEFGHIJKLMNOPQRST", "12", "MANUFACTURER XY", "1999", "16097", "46988", "45000");
+  EXPECT_EQ(printedRecordLine(1234, full),
+            "1234 ABCDEFGHIJKLMNOPQRST MANUFACTURER XY 1999  12      45000    16097 46988");
 }
 
 TEST(PrintedPageTexts, HeadingsTotalsAndCentring) {

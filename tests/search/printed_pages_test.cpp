@@ -1,7 +1,8 @@
 // Printed lists compared byte for byte with the page blocks they must make: the heading of 66
 // characters, the centred title and totals, the 51st record opening page 2, the closing totals
-// of SHEET PAPER, a four-digit record number, each listing starting at page 1, the form feed of
-// a search, nothing printed while printing is off, and printing switched off half-way.
+// of SHEET PAPER, record numbers of one to four digits beside full fields, each listing starting
+// at page 1, the form feed of a search, nothing printed while printing is off, and printing
+// switched off half-way.
 #include "search/printed_pages.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,9 @@ Lines totals(int matched, int searched, int indent) {
 }
 // A record line; `number` is columns 1 to 4 as printed.
 std::string recordLine(const std::string& number, const ListedPlane& a) {
-  return number + padded(a.name, 20) + " " + padded(a.manufacturer, 15) + " " + padded(a.year, 4) +
-         "  " + padded(a.engines, 2) + repeated(6, ' ') + padded(a.ceiling, 5) + repeated(4, ' ') +
-         padded(a.smoh, 5) + padded(a.total, 5);
+  return number + " " + padded(a.name, 20) + " " + padded(a.manufacturer, 15) + " " +
+         padded(a.year, 4) + "  " + padded(a.engines, 2) + repeated(6, ' ') + padded(a.ceiling, 5) +
+         repeated(4, ' ') + padded(a.smoh, 5) + " " + padded(a.total, 5);
 }
 const ListedPlane kSample = {.name = "SKYHAWK N1190F",
                              .engines = "1",
@@ -85,12 +86,12 @@ TEST(PrintedPages, FiftyOneRecordsMakeTwoPageBlocksAndTheClosingTotals) {
     char name[32];
     std::snprintf(name, sizeof name, "AIRCRAFT %02d", i);
     char number[8];
-    std::snprintf(number, sizeof number, " %d ", 9 + i);  // two digits: columns 2 and 3
+    std::snprintf(number, sizeof number, "  %d", 9 + i);  // two digits: columns 3 and 4
     const ListedPlane a{.name = name, .manufacturer = "MAKER", .total = std::to_string(100 + i)};
     s.add(9 + i, a);
     records.push_back(recordLine(number, a));
   }
-  records.push_back(recordLine("  2 ", kSample));  // S: the 50th
+  records.push_back(recordLine("   2", kSample));  // S: the 50th
   const ListedPlane zlin{.name = "ZLIN Z-242", .manufacturer = "MORAVAN", .ceiling = "16000"};
   s.add(1234, zlin);  // Z: the 51st, with a four-digit number
 
@@ -112,6 +113,36 @@ TEST(PrintedPages, FiftyOneRecordsMakeTwoPageBlocksAndTheClosingTotals) {
   EXPECT_EQ(s.p().search.totalsPending, 0);
 }
 
+TEST(PrintedPages, RecordLinesOfOneToFourDigitNumbersAndFiveDigitHoursAsBytes) {
+  SearchScenario s;
+  const std::pair<int, char> planes[] = {{7, '1'}, {56, '2'}, {1234, '3'}, {9999, '4'}};
+  std::string expected;
+  for (const auto& [number, last] : planes) {
+    // Every field full: 20-character name, five-digit ceiling, SMOH and total hours.
+    s.add(number, {.name = repeated(19, 'A') + last,
+                   .engines = "12",
+                   .manufacturer = "MANUFACTURER XY",
+                   .year = "1999",
+                   .smoh = "16097",
+                   .total = "46988",
+                   .ceiling = "45000"});
+    char columns1to4[8];
+    std::snprintf(columns1to4, sizeof columns1to4, "%4d", number);
+    expected += std::string(columns1to4) + " " + repeated(19, 'A') + last +
+                " MANUFACTURER XY 1999  12      45000    16097 46988\r\n";
+  }
+  expected += recordLine("   2", kSample) + "\r\n";
+  s.p().search.printerOn = 1;
+  s.type({keys::kF1});
+  s.typeLater({"x"});
+  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
+  // After the eight heading lines: the A records, then the sample aircraft.
+  const std::string& printed = s.backend.printed();
+  ASSERT_GT(printed.size(), expected.size());
+  EXPECT_EQ(printed.substr(printed.size() - expected.size()), expected);
+  EXPECT_EQ(s.printedLines().size(), 8u + 5u);
+}
+
 TEST(PrintedPages, EachListingStartsAtPage1AndNothingIsPrintedWhileOff) {
   SearchScenario s;
   s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
@@ -122,8 +153,8 @@ TEST(PrintedPages, EachListingStartsAtPage1AndNothingIsPrintedWhileOff) {
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
   const Lines one =
       heading("LISTING ALL", "", 1) +
-      Lines{recordLine("  3 ", {.name = "BARON", .engines = "2", .manufacturer = "BEECH"}),
-            recordLine("  2 ", kSample)};
+      Lines{recordLine("   3", {.name = "BARON", .engines = "2", .manufacturer = "BEECH"}),
+            recordLine("   2", kSample)};
   // Printing after P carries no closing totals: only SHEET PAPER makes them due.
   EXPECT_EQ(s.backend.printed(), bytesOf(one + one));
   EXPECT_EQ(s.text(2, 76, 3), "OFF");  // every listing ends with printing off
@@ -140,7 +171,7 @@ TEST(PrintedPages, ASearchEndsWithAFormFeedAndTheClosingTotalsFollow) {
   s.typeLater({"x"});
   EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);
   const Lines expected = heading("MANUFACTURER ", "CESSNA", 1) +
-                         Lines{recordLine("  2 ", kSample), "\f"} + totals(1, 2, 18);
+                         Lines{recordLine("   2", kSample), "\f"} + totals(1, 2, 18);
   EXPECT_EQ(s.backend.printed(), bytesOf(expected));
 }
 
