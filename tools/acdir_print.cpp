@@ -38,12 +38,13 @@ CR LF, sheets of 66 lines, form feeds) from FILE, or from standard input when FI
 left out, and:
   --text              writes it as UTF-8 text: each sheet's lines, a form feed between sheets
   --pdf               writes it as a PDF: one page per sheet, DejaVu Sans Mono
-  --lp                hands that PDF to the print spooler: lp [-d PRINTER] -o media=SIZE -t NAME
+  --lp                hands that PDF to the print spooler: lp [-d PRINTER] [-o media=SIZE] -t NAME
                       (FILE may be a named pipe: the job is sent when the writer closes it)
 
 Options:
   -o, --output FILE   where --text and --pdf write (default: standard output)
-      --paper SIZE    letter (the default) or a4
+      --paper SIZE    letter (the default) or a4; --lp passes it on only when given, so
+                      that otherwise the printer's own paper stands
   -d, --printer NAME  the printer lp sends to (default: the spooler's default printer)
   -h, --help          shows this help
 
@@ -58,7 +59,7 @@ struct Options {
   Mode mode = Mode::kNone;
   std::optional<std::string> input;  // empty: standard input
   std::optional<std::string> output;
-  Paper paper = Paper::kLetter;
+  std::optional<Paper> paper;  // not given: Letter pages, and lp uses the printer's default
   std::optional<std::string> printer;
   bool help = false;
 };
@@ -175,7 +176,8 @@ std::string titleOf(const Options& o) {
 void sendToSpooler(const Options& o, const std::string& pdf) {
   std::vector<std::string> argv = {"lp"};
   if (o.printer) argv.insert(argv.end(), {"-d", *o.printer});
-  argv.insert(argv.end(), {"-o", o.paper == Paper::kA4 ? "media=A4" : "media=Letter"});
+  if (o.paper)
+    argv.insert(argv.end(), {"-o", *o.paper == Paper::kA4 ? "media=A4" : "media=Letter"});
   argv.insert(argv.end(), {"-t", titleOf(o)});
   CommandResult result;
   try {
@@ -207,7 +209,7 @@ int run(const std::vector<std::string>& args) {
   }
   std::string pdf;
   try {
-    pdf = sheetsAsPdf(sheets, o.paper, titleOf(o));
+    pdf = sheetsAsPdf(sheets, o.paper.value_or(Paper::kLetter), titleOf(o));
   } catch (const PdfError& e) {
     throw Failure{kCouldNotRun, e.what()};
   }

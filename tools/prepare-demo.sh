@@ -3,7 +3,9 @@
 # with the parameter file NVPARM.OVL (the default line, so the aircraft data directory
 # C:\NV\AIRCRAFT\ is DEMO_DIR/NV/AIRCRAFT), a database installed through the INSTALL dialogue
 # holding the sample aircraft and the few dozen of demo_aircraft.csv beside this script, stored
-# by acdir-import (acdir-seed runs both), and a stand-in for the suite's main program NV/NV.EXE.
+# by acdir-import (acdir-seed runs both), a stand-in for the suite's main program NV/NV.EXE,
+# and a printer: dosdevices/lpt1, a link to the file printout.prn, which printed lists are
+# appended to.
 #
 # Running it again keeps what is there: an existing parameter file, database and records are
 # left as they are; only what is missing is created.
@@ -38,5 +40,15 @@ read -r answer || true
 exit 0
 STUB
   chmod +x "$stub"
+fi
+# LPT1: a file to print later (acdir-print turns it into a PDF or a print job). An lpt1 the
+# user has set up is left alone.
+mkdir -p "$demo/dosdevices"
+lpt="$demo/dosdevices/lpt1"
+if [ ! -e "$lpt" ] && [ ! -L "$lpt" ]; then
+  ln -s ../printout.prn "$lpt"
+fi
+if [ "$(readlink "$lpt" || true)" = ../printout.prn ] && [ ! -e "$demo/printout.prn" ]; then
+  : >"$demo/printout.prn"
 fi
 echo "prepare-demo: $demo is ready"

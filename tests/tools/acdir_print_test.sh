@@ -87,7 +87,7 @@ PATH="$work/bin:$PATH" "$tool" --lp "$work/lpt1" &
 reader=$!
 cat "$fixture" > "$work/lpt1"
 wait "$reader" || fail "--lp from a named pipe"
-printf '%s\n' -o media=Letter -t lpt1 > "$work/want.args"
+printf '%s\n' -t lpt1 > "$work/want.args"  # no --paper: the printer's own paper stands
 cmp -s "$work/want.args" "$work/lp.args" || fail "lp's arguments for the pipe: $(cat "$work/lp.args")"
 pdfinfo "$work/lp.job" | grep -q '^Pages: *2$' || fail "the pipe's listing reached lp whole"
 
