@@ -117,6 +117,13 @@ void HeadlessBackend::write(std::string_view bytes) {
     printed_.append(bytes.substr(0, accepted));
     throw PrinterError(printerFailure_, accepted, "scripted printer fault");
   }
+  if (printerRoom_ && bytes.size() > *printerRoom_) {
+    const std::size_t accepted = *printerRoom_;
+    printed_.append(bytes.substr(0, accepted));
+    printerRoom_ = 0;
+    throw PrinterError(ErrorCode::kOutOfPaper, accepted, "scripted full printer");
+  }
+  if (printerRoom_) *printerRoom_ -= bytes.size();
   printed_.append(bytes);
 }
 

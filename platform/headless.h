@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -98,6 +99,9 @@ class HeadlessBackend : public Display,
   void failPrinterWrites(ErrorCode code, int times, std::size_t accepted = 0);
   // Every write fails with `code`, taking nothing, until `d` of virtual time has passed from now.
   void failPrinterWritesFor(ErrorCode code, Duration d);
+  // The printer takes `bytes` more bytes, then refuses the rest with 27, out of paper, as a
+  // printer file on a full disk does.
+  void limitPrinterRoom(std::size_t bytes) { printerRoom_ = bytes; }
   // The writes the printer was given, refused ones included.
   int printerWrites() const { return printerWrites_; }
   const std::string& printed() const { return printed_; }
@@ -134,6 +138,7 @@ class HeadlessBackend : public Display,
   int printerFailuresLeft_ = 0;
   std::size_t printerAccepted_ = 0;
   Duration printerFailsUntil_{};
+  std::optional<std::size_t> printerRoom_;
   int printerWrites_ = 0;
   bool launchSucceeds_ = true;
   std::vector<std::string> launched_;

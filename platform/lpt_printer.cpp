@@ -1,13 +1,14 @@
 // LPT1 over a host file, device or FIFO. The entry is opened once, in append mode and without
 // blocking, so that a FIFO without a reader or a busy device shows as not ready rather than
-// hanging the program, and kept open; a write that cannot go on waits in poll() up to the
-// timeout. SIGPIPE is held back while writing, so that a reader going away is an error, not an
-// end.
+// hanging the program, and kept open while the entry names it (one stat() per status or write);
+// a write that cannot go on waits in poll() up to the timeout. SIGPIPE is held back while writing,
+// so that a reader going away is an error, not an end.
 #include "platform/lpt_printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,7 +108,19 @@ int HostPrinterPort::openEntry() {
     errno = ENOENT;
     return -1;
   }
-  fd_ = openPort(*path);
+  const int fd = openPort(*path);
+  if (fd < 0) return -1;
+  struct stat target {};
+  if (::fstat(fd, &target) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  fd_ = fd;
+  openedPath_ = *path;
+  device_ = target.st_dev;
+  inode_ = target.st_ino;
   return fd_;
 }
 
@@ -116,7 +129,24 @@ void HostPrinterPort::closeEntry() {
   fd_ = -1;
 }
 
+void HostPrinterPort::dropTargetNoLongerNamed() {
+  if (fd_ < 0) return;
+  auto namesTarget = [&](const fs::path& path) {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
+  };
+  if (namesTarget(openedPath_)) return;
+  // The name as opened is gone or names something else; the entry may have another case now.
+  const std::optional<fs::path> path = entryPath();
+  if (path && *path != openedPath_ && namesTarget(*path)) {
+    openedPath_ = *path;
+    return;
+  }
+  closeEntry();
+}
+
 std::uint8_t HostPrinterPort::status() {
+  dropTargetNoLongerNamed();
   if (fd_ >= 0) {
     // Open already: ready unless the other end has gone (a FIFO whose reader left).
     pollfd p{fd_, POLLOUT, 0};
@@ -129,6 +159,7 @@ std::uint8_t HostPrinterPort::status() {
 }
 
 void HostPrinterPort::write(std::string_view bytes) {
+  dropTargetNoLongerNamed();
   const int fd = openEntry();
   if (fd < 0) {
     const int err = errno;

@@ -9,7 +9,15 @@
 // far and a printer code: 27 out of paper (the target is full), 25 device fault (an I/O error,
 // or the reader went away), 24 device timeout (the target took nothing for the write timeout),
 // 68 device unavailable (it cannot be opened); the next write opens the entry again.
+//
+// The entry is looked at again before every status() and write(): the open target is kept only
+// while the entry still names it (the same device and inode). An entry that now names another
+// file or device is opened afresh; one that names nothing (removed, renamed, a link left
+// dangling) is not ready and refuses output with 68. So nothing is ever written into a file
+// that no name reaches.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,10 +47,16 @@ class HostPrinterPort : public PrinterPort {
   // Opens the entry unless it is open; -1 with errno when it cannot be opened.
   int openEntry();
   void closeEntry();
+  // Closes the open target unless the entry still names it.
+  void dropTargetNoLongerNamed();
 
   std::filesystem::path currentDirectory_;
   std::chrono::milliseconds writeTimeout_;
   int fd_ = -1;
+  // The open target: the entry's host path when it was opened, and its device and inode.
+  std::filesystem::path openedPath_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 // The printer code of a host errno during output.

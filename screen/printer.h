@@ -8,8 +8,8 @@
 //     printer that never comes back costs no CPU); the same output keeps being repeated until
 //     the printer takes it, and then the recovery handler is told once.
 //   - kDrop: printing is stopped. The bytes not taken, and every output after them, are dropped
-//     and counted, never sent, until restart(). The user chose this at the not-ready notice,
-//     and the search state's printerOn has been cleared with it (see shell/printer_wait.h).
+//     and counted, never sent, until restart(). The user chose this at the not-ready notice
+//     (see shell/printer_wait.h); the listing's further output is counted the same way.
 //
 // Dropped output, for the listings to report (the statistics window reads it):
 //   stopped()  true from the stop until restart();

@@ -99,7 +99,8 @@ void scanAllRecords(ReportState& p) {
       return true;
     });
   }
-  if (search.printerOn) p.printer.print("\f", true);
+  // The form feed ends a sheet; once printing has stopped there is no sheet to end.
+  if (search.printerOn && !p.printer.stopped()) p.printer.print("\f", true);
   p.console.setTextWindow(1, 24);
   search.listStopTime = p.console.clockTime();
   showListStatistics(p);

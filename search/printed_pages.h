@@ -30,9 +30,9 @@
 // fields even when each fills its width (a five-digit SMOH and five-digit total hours). Fields
 // are printed as stored, padded or cut to their widths; the other columns are blank.
 //
-// Printing is tested (printerOn) before every line: the error trap may switch printing off
-// while a page is being printed, and then nothing more is sent. Output goes through the
-// toolkit printer, whose faults go to the error trap.
+// Output goes through the toolkit printer, whose faults go to the error trap. When the user
+// stops printing at the trap's notice the lines are still laid out and handed to the printer,
+// which counts them as not printed (screen/printer.h).
 #pragma once
 
 #include <string>

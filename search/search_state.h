@@ -15,8 +15,9 @@ namespace acdir {
 // Printing and listing state of the searches.
 struct SearchState {
   // Listed records are also printed (0 or 1). Set by SHEET PAPER and by P after a passed
-  // readiness test; cleared by SCREEN ONLY, a failed test, P, the end of every listing, leaving
-  // the search menu, and by the error trap when the user stops printing at its notice.
+  // readiness test; cleared by SCREEN ONLY, a failed test, P, the end of every listing and
+  // leaving the search menu. When the user stops printing at the error trap's notice, it stays
+  // set to the end of the listing: the stopped Printer counts what is no longer printed.
   int printerOn = 0;
   // The next listing that ends prints the closing totals block (0 or 1); set by SHEET PAPER.
   int totalsPending = 0;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/key_codes.h"
-#include "search/report_choice.h"
 
 namespace acdir {
 namespace {
@@ -40,7 +39,6 @@ RefusedOutput waitForPrinter(Program& p, Clock::Duration refusedFor) {
     console.sound(100, 1);
     return RefusedOutput::kSendAgain;
   }
-  printerOff(p);  // as the search menu's P key switches printing off
   takeDownPrinterNotice(p);
   return RefusedOutput::kDrop;
 }

@@ -6,9 +6,10 @@
 // on the clock between attempts. From then on "Printer not ready - Escape stops printing" blinks
 // on row 25 (user colours, the row blanked around it) and each pause between attempts waits for
 // a key:
-//   - Escape switches printing off as the search menu's P key does (printerOn and totalsPending
-//     cleared), takes the notice down and answers kDrop: the listing goes on on the screen and
-//     the Printer counts the output it did not print (Printer::dropped()).
+//   - Escape takes the notice down and answers kDrop: printing stops. The listing goes on on
+//     the screen and still hands its printed lines (headings, records, totals) to the Printer,
+//     which drops and counts them (Printer::dropped()), so that its statistics can tell how
+//     many lines the paper lacks; it ends with printing off, as every listing does.
 //   - any other key sounds the no-command tone (100 Hz, one tick) and is otherwise ignored.
 // When the printer takes the output the Printer's recovery handler takes the notice down. Row
 // 25 is then back as it stood, cell for cell; the cursor never moves.

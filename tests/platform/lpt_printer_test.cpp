@@ -145,6 +145,82 @@ TEST(LptPrinter, FifoReaderSeesOneStreamUntilThePortCloses) {
   EXPECT_EQ(received, sent);
 }
 
+TEST(LptPrinter, TheEntryIsLookedAtAgainBeforeEveryTestAndWrite) {
+  // After the port has opened the entry, the entry changes; `keep.prn` is a second name of the
+  // first target, so that what reaches it can be read after its entry has gone.
+  struct Case {
+    const char* what;
+    void (*change)(const TempDir&);
+    bool ready;
+    const char* newFile;  // the file the second line goes to, or none
+  };
+  const Case cases[] = {
+      {"link switched to another file",
+       [](const TempDir& t) {
+         std::filesystem::remove(t / "dosdevices/lpt1");
+         t.file("other.prn");
+         t.link("dosdevices/lpt1", t / "other.prn");
+       },
+       true, "other.prn"},
+      {"link and its file removed",
+       [](const TempDir& t) {
+         std::filesystem::remove(t / "dosdevices/lpt1");
+         std::filesystem::remove(t / "first.prn");
+       },
+       false, nullptr},
+      {"file removed behind the link",
+       [](const TempDir& t) { std::filesystem::remove(t / "first.prn"); }, false, nullptr},
+      {"file renamed behind the link",
+       [](const TempDir& t) { std::filesystem::rename(t / "first.prn", t / "moved.prn"); }, false,
+       nullptr},
+      {"entry renamed to LPT1, the same file",
+       [](const TempDir& t) {
+         std::filesystem::rename(t / "dosdevices/lpt1", t / "dosdevices/LPT1");
+       },
+       true, "keep.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tree;
+    tree.file("first.prn");
+    ASSERT_EQ(::link((tree / "first.prn").c_str(), (tree / "keep.prn").c_str()), 0);
+    tree.link("dosdevices/lpt1", tree / "first.prn");
+    HostPrinterPort port(tree.root());
+    ASSERT_EQ(port.status(), kPrinterReady);
+    port.write("FIRST\r\n");
+    c.change(tree);
+    EXPECT_EQ(port.status(), c.ready ? kPrinterReady : kPrinterNotReady);
+    try {
+      port.write("SECOND\r\n");
+      EXPECT_TRUE(c.ready) << "written into a file no name reaches";
+    } catch (const PrinterError& e) {
+      EXPECT_FALSE(c.ready);
+      EXPECT_EQ(e.code(), ErrorCode::kDeviceUnavailable);
+      EXPECT_EQ(e.accepted(), 0u);
+    }
+    const std::string first =
+        c.newFile && std::string(c.newFile) == "keep.prn" ? "FIRST\r\nSECOND\r\n" : "FIRST\r\n";
+    EXPECT_EQ(tree.read("keep.prn"), first);
+    if (c.newFile && std::string(c.newFile) != "keep.prn") {
+      EXPECT_EQ(tree.read(c.newFile), "SECOND\r\n");
+    }
+  }
+}
+
+TEST(LptPrinter, AnEntryThatComesBackIsReadyAgain) {
+  TempDir tree;
+  tree.file("a.prn");
+  tree.link("dosdevices/lpt1", tree / "a.prn");
+  HostPrinterPort port(tree.root());
+  port.write("A\r\n");
+  std::filesystem::remove(tree / "dosdevices/lpt1");
+  EXPECT_EQ(port.status(), kPrinterNotReady);
+  tree.link("dosdevices/lpt1", tree / "a.prn");
+  EXPECT_EQ(port.status(), kPrinterReady);
+  port.write("B\r\n");
+  EXPECT_EQ(tree.read("a.prn"), "A\r\nB\r\n");
+}
+
 TEST(LptPrinter, ErrnoMapsToPrinterCodes) {
   EXPECT_EQ(printerErrorOfErrno(ENOSPC), ErrorCode::kOutOfPaper);
   EXPECT_EQ(printerErrorOfErrno(EIO), ErrorCode::kDeviceFault);

@@ -14,6 +14,7 @@
 
 #include "platform/key_codes.h"
 #include "screen/date_heading.h"
+#include "search/list_statistics.h"
 #include "search/report_choice.h"
 #include "search/search_state.h"
 #include "tests/search/search_scenario.h"
@@ -175,24 +176,62 @@ TEST(PrintedPages, ASearchEndsWithAFormFeedAndTheClosingTotalsFollow) {
   EXPECT_EQ(s.backend.printed(), bytesOf(expected));
 }
 
-TEST(PrintedPages, EscapeAtThePrinterNoticeStopsPrintingAndTheStatisticsReportIt) {
-  SearchScenario s;
-  s.add(3, {.name = "BARON", .engines = "2", .manufacturer = "BEECH"});
-  Program& p = s.p();
-  p.search.printerOn = 1;
-  p.search.totalsPending = 1;
-  s.backend.failPrinterWritesFor(ErrorCode::kDeviceTimeout, std::chrono::hours(1));
-  s.backend.recordFrames(true);
-  s.type({keys::kF1, keys::kEscape});  // Escape answers the notice, after five seconds
-  EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // at the statistics window
-  EXPECT_TRUE(s.shownOnRowInSomeFrame(25, "Printer not ready - Escape stops printing"));
-  EXPECT_EQ(s.backend.printed(), "");
-  // Only the refused heading line went to the printer: printing was off for every line after.
-  EXPECT_EQ(s.text(12, 27, 22), "Matched Records =  2  ");
-  EXPECT_EQ(s.text(15, 22, 36), "Printing stopped, 1 line not printed");
-  EXPECT_EQ(p.search.totalsPending, 0);
+TEST(PrintedPages, EscapeAtThePrinterNoticeCountsEveryLineThePaperLacks) {
+  // The printer takes `room` bytes of the listing and then nothing; Escape at the notice stops
+  // printing. Counted: the line being retried and every line after it.
+  struct Case {
+    const char* what;
+    int records;      // besides the sample aircraft
+    bool sheetPaper;  // the closing totals are due
+    long room;        // bytes taken; negative: that many fewer than the whole listing
+    int linesNotPrinted;
+  };
+  const Case cases[] = {
+      // 8 + 50 + 8 lines of page 1, 8 + 2 of page 2, and the 8 closing totals lines.
+      {"52 records, SHEET PAPER, nothing taken", 51, true, 0, 84},
+      {"52 records, P, nothing taken", 51, false, 0, 76},
+      {"the closing totals cut after 56 bytes", 1, true,
+       56 - static_cast<long>(bytesOf(totals(2, 2, 18)).size()), 8},
+      {"only the last line end missing", 1, true, -2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The whole listing, as a printer that takes everything receives it.
+    std::string whole;
+    for (bool refusing : {false, true}) {
+      SearchScenario s;
+      for (int i = 1; i <= c.records; ++i) {
+        s.add(2 + i, {.name = "BARON " + std::to_string(i), .manufacturer = "BEECH"});
+      }
+      Program& p = s.p();
+      p.search.printerOn = 1;
+      p.search.totalsPending = c.sheetPaper ? 1 : 0;
+      if (refusing) {
+        s.backend.limitPrinterRoom(static_cast<std::size_t>(
+            c.room >= 0 ? c.room : static_cast<long>(whole.size()) + c.room));
+        s.backend.recordFrames(true);
+      }
+      s.type({keys::kF1});
+      s.typeLater({keys::kEscape});  // read by the notice, once the refusal has lasted 5 s
+      EXPECT_EQ(s.runMenu(), RunEnd::kScriptExhausted);  // at the statistics window
+      if (!refusing) {
+        whole = s.backend.printed();
+        EXPECT_FALSE(p.printer.stopped());
+        EXPECT_EQ(s.text(15, 20, 41), repeated(41, ' '));
+        continue;
+      }
+      EXPECT_TRUE(s.shownOnRowInSomeFrame(25, "Printer not ready - Escape stops printing"));
+      EXPECT_EQ(whole.substr(0, s.backend.printed().size()), s.backend.printed());
+      EXPECT_EQ(p.printer.dropped().lines, c.linesNotPrinted);
+      EXPECT_EQ(p.printer.dropped().bytes, whole.size() - s.backend.printed().size());
+      const std::string report = "Printing stopped, " + std::to_string(c.linesNotPrinted) +
+                                 (c.linesNotPrinted == 1 ? " line" : " lines") + " not printed";
+      EXPECT_NE(s.row(15).find(report), std::string::npos) << s.row(15);
+    }
+  }
+}
 
-  // The next listing, on the screen only, reports nothing more.
+TEST(PrintedPages, AfterAStoppedListingTheNextOneReportsNothing) {
   SearchScenario t;
   t.p().search.printerOn = 1;
   t.backend.failPrinterWritesFor(ErrorCode::kDeviceTimeout, std::chrono::hours(1));
@@ -201,6 +240,8 @@ TEST(PrintedPages, EscapeAtThePrinterNoticeStopsPrintingAndTheStatisticsReportIt
   EXPECT_EQ(t.runMenu(), RunEnd::kScriptExhausted);
   EXPECT_EQ(t.text(15, 20, 41), repeated(41, ' '));
   EXPECT_FALSE(t.p().printer.stopped());
+  EXPECT_EQ(t.p().search.printerOn, 0);
+  EXPECT_EQ(t.text(2, 76, 3), "OFF");
 }
 
 }  // namespace

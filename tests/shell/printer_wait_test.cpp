@@ -101,9 +101,10 @@ TEST_F(PrinterWaitTest, EscapeAtTheNoticeStopsPrintingAndTheDroppedOutputIsCount
   s.backend.failPrinterWritesFor(ErrorCode::kDeviceTimeout, std::chrono::hours(24));
   p.printer.print("HELLO WORLD", true);
   p.printer.print("MORE", true);
-  // Printing is off as after P, the notice is gone and what was not printed is counted.
-  EXPECT_EQ(p.search.printerOn, 0);
-  EXPECT_EQ(p.search.totalsPending, 0);
+  // Printing has stopped, the notice is gone and what was not printed is counted, the output
+  // after the refused line too (the listing ends with printing off).
+  EXPECT_EQ(p.search.printerOn, 1);
+  EXPECT_EQ(p.search.totalsPending, 1);
   EXPECT_TRUE(p.printer.stopped());
   EXPECT_EQ(s.backend.printed(), "");
   EXPECT_EQ(p.printer.dropped().bytes, 19u);
@@ -142,7 +143,6 @@ TEST_F(PrinterWaitTest, AWriteStalledPastFiveSecondsShowsTheNoticeAtOnce) {
   printer.print("X");
   EXPECT_EQ(refused, seconds(10));
   EXPECT_TRUE(printer.stopped());
-  EXPECT_EQ(p.search.printerOn, 0);
   EXPECT_EQ(framesWithNotice(), 1);
   EXPECT_EQ(s.backend.monotonic(), seconds(10));
 }
