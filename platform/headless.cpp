@@ -9,7 +9,7 @@ namespace acdir {
 HeadlessBackend::HeadlessBackend(LocalDateTime start) : start_(start) {}
 
 void HeadlessBackend::pushKey(std::string key) {
-  script_.push_back({ScriptItem::Kind::kKey, std::move(key), {}, {}});
+  script_.push_back({ScriptItem::Kind::kKey, std::move(key), {}, {}, {}});
 }
 
 void HeadlessBackend::pushKeys(std::initializer_list<std::string> keys) {
@@ -21,11 +21,15 @@ void HeadlessBackend::pushText(std::string_view text) {
 }
 
 void HeadlessBackend::pushDelay(Clock::Duration delay) {
-  script_.push_back({ScriptItem::Kind::kDelay, {}, delay, {}});
+  script_.push_back({ScriptItem::Kind::kDelay, {}, delay, {}, {}});
 }
 
 void HeadlessBackend::pushLockState(LockState state) {
-  script_.push_back({ScriptItem::Kind::kLocks, {}, {}, state});
+  script_.push_back({ScriptItem::Kind::kLocks, {}, {}, state, {}});
+}
+
+void HeadlessBackend::pushAction(std::function<void()> action) {
+  script_.push_back({ScriptItem::Kind::kAction, {}, {}, {}, std::move(action)});
 }
 
 std::size_t HeadlessBackend::pendingKeys() const {
@@ -52,6 +56,12 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
     if (front.kind == ScriptItem::Kind::kLocks) {
       locks_ = front.locks;
       script_.pop_front();
+      continue;
+    }
+    if (front.kind == ScriptItem::Kind::kAction) {
+      const std::function<void()> action = std::move(front.action);
+      script_.pop_front();
+      action();
       continue;
     }
     if (front.kind == ScriptItem::Kind::kKey) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,9 @@ class HeadlessBackend : public Display,
   // Caps Lock and Num Lock as they are set when the keyboard reaches this point of the script.
   // The change takes no time and wakes no wait: like a real terminal, it sends no key.
   void pushLockState(LockState state);
+  // Something the user does outside the program at this point of the script (changes a file,
+  // say); like a lock change it takes no time and sends no key.
+  void pushAction(std::function<void()> action);
   std::size_t pendingKeys() const;
   void setLockState(LockState state) { locks_ = state; }
 
@@ -114,11 +118,12 @@ class HeadlessBackend : public Display,
 
  private:
   struct ScriptItem {
-    enum class Kind { kKey, kDelay, kLocks };
+    enum class Kind { kKey, kDelay, kLocks, kAction };
     Kind kind = Kind::kKey;
     std::string key;
     Duration delay{};
     LockState locks;
+    std::function<void()> action;
   };
 
   LocalDateTime start_;

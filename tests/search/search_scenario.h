@@ -29,7 +29,7 @@ struct ListedPlane {
 };
 
 struct SearchScenario : DataScenario {
-  SearchScenario() {
+  explicit SearchScenario(ScenarioOptions options = {}) : DataScenario(options) {
     install();
     backend.recordFrames(false);
   }

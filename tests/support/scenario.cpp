@@ -26,9 +26,16 @@ std::string rowOfFrame(const ScreenImage& frame, int row) {
 
 Scenario::Scenario(ScenarioOptions options)
     : backend(options.start),
+      hostPrinter(dir.path()),
       files(dir.path()),
       faults(files),
-      devices{backend, backend, backend, backend, backend, faults, backend},
+      devices{backend,
+              backend,
+              backend,
+              backend,
+              options.hostPrinter ? static_cast<PrinterPort&>(hostPrinter) : backend,
+              faults,
+              backend},
       program(devices) {
   if (options.trap) installErrorTrap(program);
 }

@@ -14,6 +14,7 @@
 #include "platform/fault_file_system.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
+#include "platform/lpt_printer.h"
 #include "shell/program_state.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +47,9 @@ RunEnd runToItsEnd(Body&& body, int& exitStatus, std::string& handedOverTo) {
 struct ScenarioOptions {
   LocalDateTime start = {2026, 12, 22, 10, 30, 0};
   bool trap = true;
+  // The printer is the host's LPT1, dosdevices/lpt1 in the temporary directory, instead of the
+  // headless one.
+  bool hostPrinter = false;
 };
 
 struct Scenario {
@@ -55,6 +59,7 @@ struct Scenario {
 
   TempDir dir;  // the program's current directory (drive C: unless dosdevices/c: says else)
   HeadlessBackend backend;
+  HostPrinterPort hostPrinter;  // the printer only with ScenarioOptions::hostPrinter
   HostFileSystem files;
   // Always in front of the host files; it forwards everything until a test sets a fault.
   FaultFileSystem faults;
