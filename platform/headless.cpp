@@ -20,6 +20,10 @@ void HeadlessBackend::pushText(std::string_view text) {
   for (char c : text) pushKey(std::string(1, c));
 }
 
+void HeadlessBackend::pushPaste(std::string_view text) {
+  script_.push_back({ScriptItem::Kind::kPaste, std::string(text), {}, {}, {}});
+}
+
 void HeadlessBackend::pushDelay(Clock::Duration delay) {
   script_.push_back({ScriptItem::Kind::kDelay, {}, delay, {}, {}});
 }
@@ -33,8 +37,11 @@ void HeadlessBackend::pushAction(std::function<void()> action) {
 }
 
 std::size_t HeadlessBackend::pendingKeys() const {
-  std::size_t n = 0;
-  for (const ScriptItem& item : script_) n += item.kind == ScriptItem::Kind::kKey ? 1 : 0;
+  std::size_t n = buffer_.size();
+  for (const ScriptItem& item : script_) {
+    if (item.kind == ScriptItem::Kind::kKey) ++n;
+    if (item.kind == ScriptItem::Kind::kPaste) n += item.key.size();
+  }
   return n;
 }
 
@@ -48,6 +55,7 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
   std::optional<Duration> left;
   if (timeout) left = std::chrono::duration_cast<Duration>(*timeout);
   while (true) {
+    if (!buffer_.empty()) return buffer_.take();
     if (script_.empty()) {
       if (left && *left == Duration::zero()) return {};
       throw ScriptExhausted();
@@ -55,6 +63,11 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
     ScriptItem& front = script_.front();
     if (front.kind == ScriptItem::Kind::kLocks) {
       locks_ = front.locks;
+      script_.pop_front();
+      continue;
+    }
+    if (front.kind == ScriptItem::Kind::kPaste) {
+      for (char c : front.key) buffer_.offer(std::string(1, c));
       script_.pop_front();
       continue;
     }

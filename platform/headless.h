@@ -2,6 +2,11 @@
 // during waits, a log of tones and beeps, a printer that captures bytes, a launcher that records
 // hand-overs, and a display that keeps every presented frame.
 //
+// Script keys are typed one by one as the program reads them, a delay item holding back the
+// keys after it. A paste is the exception: its keys arrive all at one instant, in the keyboard
+// buffer of 15 keys (platform/key_buffer.h), which drops those that find it full; the script
+// goes on once the program has read the buffer empty.
+//
 // A blocking key wait with nothing left in the script throws ScriptExhausted, so a scenario that
 // runs out of keys ends with a clear failure instead of hanging.
 #pragma once
@@ -19,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/printer_port.h"
 #include "platform/program_launcher.h"
@@ -50,6 +56,10 @@ class HeadlessBackend : public Display,
   void pushKeys(std::initializer_list<std::string> keys);
   // Each character of `text` as one key.
   void pushText(std::string_view text);
+  // Each character of `text` as one key, all arriving at once (a paste, or a flood of keys).
+  void pushPaste(std::string_view text);
+  // Keys of pastes dropped because the keyboard buffer was full.
+  std::size_t droppedKeys() const { return buffer_.dropped(); }
   // Virtual time that passes before the next key is typed.
   void pushDelay(Clock::Duration delay);
   // Caps Lock and Num Lock as they are set when the keyboard reaches this point of the script.
@@ -118,7 +128,7 @@ class HeadlessBackend : public Display,
 
  private:
   struct ScriptItem {
-    enum class Kind { kKey, kDelay, kLocks, kAction };
+    enum class Kind { kKey, kDelay, kLocks, kAction, kPaste };
     Kind kind = Kind::kKey;
     std::string key;
     Duration delay{};
@@ -129,6 +139,7 @@ class HeadlessBackend : public Display,
   LocalDateTime start_;
   Duration now_{};
   std::deque<ScriptItem> script_;
+  KeyBuffer buffer_;  // the keys of a paste not read yet
   LockState locks_;
   ScreenImage last_;
   int frameCount_ = 0;

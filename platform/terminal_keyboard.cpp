@@ -35,7 +35,7 @@ bool TerminalKeyboard::readBytes() {
       lastByte_ = SteadyClock::now();
       for (std::string& key :
            decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-        keys_.push_back(std::move(key));
+        keys_.offer(std::move(key));
       }
       return true;
     }
@@ -45,19 +45,36 @@ bool TerminalKeyboard::readBytes() {
   }
 }
 
+void TerminalKeyboard::readWaitingBytes() {
+  while (true) {
+    pollfd fd{ttyFd_, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((fd.revents & POLLIN) == 0 || !readBytes()) hangUp();
+  }
+}
+
+void TerminalKeyboard::hangUp() {
+  TerminalSignals::restoreNow();
+  std::raise(SIGHUP);
+  std::_Exit(128 + SIGHUP);  // SIGHUP is ignored: leave all the same
+}
+
 std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
   const std::optional<SteadyClock::time_point> deadline =
       timeout ? std::optional(SteadyClock::now() + *timeout) : std::nullopt;
   bool polledOnce = false;
   while (true) {
     if (!keys_.empty()) {
-      std::string key = std::move(keys_.front());
-      keys_.pop_front();
-      return key;
+      // Keys that came meanwhile join the buffer (or are dropped) before this one leaves it.
+      // With an empty buffer the wait below reads them.
+      if (!inputPaused_()) readWaitingBytes();
+      return keys_.take();
     }
     const SteadyClock::time_point now = SteadyClock::now();
     if (decoder_.pending() && now - lastByte_ >= decoder_.holdTime()) {
-      for (std::string& key : decoder_.expire()) keys_.push_back(std::move(key));
+      for (std::string& key : decoder_.expire()) keys_.offer(std::move(key));
       continue;
     }
     if (deadline && now >= *deadline && polledOnce) return {};
@@ -85,12 +102,7 @@ std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
       continue;
     }
     if (count == 2 && fds[1].revents != 0) {
-      if ((fds[1].revents & POLLIN) == 0 || !readBytes()) {
-        // The terminal went away under the program: end as a hang-up does.
-        TerminalSignals::restoreNow();
-        std::raise(SIGHUP);
-        std::_Exit(128 + SIGHUP);  // SIGHUP is ignored: leave all the same
-      }
+      if ((fds[1].revents & POLLIN) == 0 || !readBytes()) hangUp();
     }
   }
 }

@@ -1,5 +1,8 @@
 // The keyboard side of the terminal session: raw bytes from the terminal, decoded into PC key
-// texts by KeyDecoder.
+// texts by KeyDecoder, into the keyboard buffer of 15 keys (platform/key_buffer.h). What the
+// terminal has sent is read before every key is handed out, so the terminal's own buffer never
+// holds a backlog: keys decoded while 15 are waiting are dropped, as the PC dropped keys typed
+// into a full buffer.
 //
 // Waits block in poll() on the terminal and on the signal pipe, with a timeout only where the
 // caller gave one or a held Escape must be resolved. Signal events (resize, continue) are handed
@@ -9,11 +12,11 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/key_buffer.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 
@@ -30,6 +33,10 @@ class TerminalKeyboard : public Keyboard {
  private:
   // Reads what the terminal has; false when the terminal is gone.
   bool readBytes();
+  // Reads everything the terminal has sent by now, without waiting.
+  void readWaitingBytes();
+  // The terminal went away under the program: ends it as a hang-up does.
+  [[noreturn]] static void hangUp();
 
   int ttyFd_;
   int eventFd_;
@@ -37,7 +44,7 @@ class TerminalKeyboard : public Keyboard {
   std::function<void()> onEvents_;
   std::function<bool()> inputPaused_;
   KeyDecoder decoder_;
-  std::deque<std::string> keys_;
+  KeyBuffer keys_;
   std::chrono::steady_clock::time_point lastByte_{};
 };
 

@@ -1,7 +1,8 @@
 // The real program on a pseudo-terminal behind libvterm, used the way a pilot keeps records:
 // EDIT RECORDS, GET by name and by number, an ambiguous name with the match list, ADD with a
 // whole record typed and saved, DELETE with Y, Escape back to the main menu; the data files are
-// then checked byte for byte.
+// then checked byte for byte. And a paste of 500 keys at the save menu, which the keyboard
+// buffer cuts to 15.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,7 +85,7 @@ struct RecordWalk {
   bool select(VTermKey key, const std::string& typed) {
     h->sendKey(key);
     if (!h->waitForText(kPrompt, 3s)) return false;
-    h->sendBytes(typed + "\r");
+    h->typeText(typed + "\r");
     return true;
   }
 };
@@ -136,7 +137,7 @@ TEST(AcdirRecordsEndToEnd, FindAddChangeAndDelete) {
   h.sendBytes("5\r");
   for (int number = 1; number <= kFieldCount; ++number) {
     ASSERT_TRUE(w.inField(number)) << number << "\n" << h.screenText();
-    h.sendBytes(kTyped[static_cast<std::size_t>(number - 1)] + "\r");
+    h.typeText(kTyped[static_cast<std::size_t>(number - 1)] + "\r");
   }
   ASSERT_TRUE(h.waitForText("F1 = SAVE THIS FILE", 3s)) << h.screenText();
   EXPECT_EQ(h.row(4).substr(15, 18), "mooney m20j n201mj");  // stored upper-cased
@@ -175,6 +176,41 @@ TEST(AcdirRecordsEndToEnd, FindAddChangeAndDelete) {
   EXPECT_EQ(w.db.dataFile("C.IDX"), int16s({2, 4, 4}));
   EXPECT_EQ(w.db.dataFile("M.IDX"), int16s({2, 5}));
   EXPECT_EQ(w.db.dataFile("S.IDX"), int16s({2, 2}));
+}
+
+TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsOnlyTheKeysTheBufferHolds) {
+  RecordWalk w;
+  VtermHarness& h = *w.h;
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("1");
+  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+  h.sendKey(kF2);
+  ASSERT_TRUE(h.waitForText("Enter NEW record number or press [RET]", 3s)) << h.screenText();
+  h.sendBytes("700\r");
+  for (int number = 1; number <= kFieldCount; ++number) {
+    ASSERT_TRUE(w.inField(number)) << number << "\n" << h.screenText();
+    h.sendBytes("\r");
+  }
+  ASSERT_TRUE(h.waitForText("F1 = SAVE THIS FILE", 3s)) << h.screenText();
+  h.waitQuiet(100ms);
+  const int bellsBefore = h.bells();
+  h.sendBytes(std::string(500, 'x'));  // each x the program works off is a tone of a tick
+  h.waitQuiet(20ms, 100ms);
+  const auto escapeSent = std::chrono::steady_clock::now();
+  h.sendKey(VTERM_KEY_ESCAPE);
+  // 15 keys' tones (0.8 s), and perhaps one or two more for keys that reached the buffer while
+  // the program took the first ones; never the 500 (27 s).
+  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - escapeSent, 3s);
+  EXPECT_GE(h.bells() - bellsBefore, 15);
+  EXPECT_LE(h.bells() - bellsBefore, 18);
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("6");
+  ASSERT_TRUE(h.waitExit(5s).has_value());
+  EXPECT_EQ(w.db.slot(700), 0);  // nothing saved
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 # failed check; exits 77 (skipped) without tmux.
 SESSION=install
 . "$(dirname "$0")/tmux_lib.sh"
-text() { t send-keys -t "$SESSION" -l "$1"; }
 
 APP="$WORK/app"
 DATA="$APP/NV/AIRCRAFT"

@@ -14,6 +14,18 @@ trap cleanup EXIT INT TERM
 
 screen() { t capture-pane -p -t "$SESSION"; }
 keys() { t send-keys -t "$SESSION" "$@"; }
+# text TEXT: types TEXT literally as a quick typist does, five keys at a time, so that the
+# program's keyboard buffer of 15 keys never fills (a longer burst would lose keys, as a paste
+# does).
+text() {
+  rest=$1
+  while [ -n "$rest" ]; do
+    chunk=$(printf '%s' "$rest" | cut -c1-5)
+    rest=${rest#"$chunk"}
+    t send-keys -t "$SESSION" -l "$chunk"
+    sleep 0.05
+  done
+}
 fail() { echo "FAIL: $1"; echo "---- screen ----"; screen; echo "----------------"; exit 1; }
 # wait_for PATTERN [SECONDS]: until the screen matches the extended regular expression.
 wait_for() {

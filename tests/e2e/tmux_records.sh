@@ -9,7 +9,6 @@
 SESSION=records
 . "$(dirname "$0")/tmux_lib.sh"
 SEED=$2
-text() { t send-keys -t "$SESSION" -l "$1"; }
 # hex FILE [SKIP COUNT]: the bytes as one line of hex digits.
 hex() { od -An -v -tx1 ${2:+-j "$2"} ${3:+-N "$3"} "$1" | tr -d ' \n'; }
 # at_cell ROW COLUMN: waits until the cursor stands there (1-based), then a moment, so that the

@@ -10,7 +10,6 @@ SESSION=search
 . "$(dirname "$0")/tmux_lib.sh"
 SEED=$2
 LIST=$3
-text() { t send-keys -t "$SESSION" -l "$1"; }
 
 APP="$WORK/app"
 mkdir -p "$APP/NV/AIRCRAFT" "$APP/dosdevices"

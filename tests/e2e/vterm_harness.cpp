@@ -233,6 +233,14 @@ void VtermHarness::sendBytes(std::string_view bytes) {
   onOutput(bytes.data(), bytes.size(), this);
 }
 
+void VtermHarness::typeText(std::string_view text) {
+  constexpr std::size_t kBatch = 5;
+  for (std::size_t at = 0; at < text.size(); at += kBatch) {
+    sendBytes(text.substr(at, kBatch));
+    waitQuiet(30ms, 1s);
+  }
+}
+
 void VtermHarness::sendKey(VTermKey key, VTermModifier modifiers) {
   vterm_keyboard_key(vterm_, key, modifiers);
 }

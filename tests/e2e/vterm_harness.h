@@ -55,6 +55,10 @@ class VtermHarness {
 
   // --- Input ---
   void sendBytes(std::string_view bytes);
+  // Types `text` as a quick typist does: a few keys at a time, each batch once the program has
+  // answered the one before, so that its keyboard buffer of 15 keys never fills. (sendBytes of
+  // a long text is a paste, of which the program keeps only the first 15 keys.)
+  void typeText(std::string_view text);
   // A key as libvterm's keyboard encodes it (xterm sequences, following the modes the program set).
   void sendKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void sendChar(char32_t character, VTermModifier modifiers = VTERM_MOD_NONE);

@@ -59,6 +59,26 @@ TEST(SaveMenu, KeysInTheMenu) {
   EXPECT_EQ(fieldValue(s.p().workingRecord.values, field::kAircraftName), "CESSNA 172");
 }
 
+TEST(SaveMenu, APasteOf500KeysCostsOnlyTheFifteenTheBufferHolds) {
+  RecordScenario s;
+  addKeys(s, "700", "CESSNA 172");
+  Clock::Duration pastedAt{};
+  s.backend.pushAction([&] { pastedAt = s.backend.monotonic(); });
+  s.backend.pushPaste(repeated(500, 'x'));  // while the save menu waits
+  s.backend.pushDelay(std::chrono::milliseconds(50));
+  s.keys({keys::kEscape});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // at the command box again
+  // The buffer took 15 keys, each worked off with its tone; the other 485 never arrived.
+  EXPECT_EQ(s.backend.droppedKeys(), 485u);
+  EXPECT_EQ(s.tonesOf(100), 15);
+  const Clock::Duration lastToneEnds = s.backend.sounds().back().at + ticksToDuration(1);
+  EXPECT_LT(lastToneEnds - pastedAt, std::chrono::seconds(1));
+  // Escape acted at once after them: nothing stored, the command box waits.
+  EXPECT_LT(s.backend.monotonic() - lastToneEnds, std::chrono::seconds(1));
+  EXPECT_EQ(s.slot(700), 0);
+  EXPECT_EQ(s.text(20, 28, 24), "F2 = ADD AIRCRAFT RECORD");
+}
+
 TEST(SaveRecord, AddAndSaveInAFreshDatabase) {
   RecordScenario s;
   const Files before = Files::of(s);
