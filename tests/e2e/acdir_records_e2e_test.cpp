@@ -81,6 +81,17 @@ struct RecordWalk {
              h->cell(f.row, f.column).bg != h->cell(f.row, 2).bg;
     });
   }
+  // ADD under `number`: each field's text typed and Enter, up to the save menu.
+  bool addUpToTheSaveMenu(const std::string& number, const std::vector<std::string>& fields) {
+    h->sendKey(kF2);
+    if (!h->waitForText("Enter NEW record number or press [RET]", 3s)) return false;
+    h->typeText(number + "\r");
+    for (int field = 1; field <= kFieldCount; ++field) {
+      if (!inField(field)) return false;
+      h->typeText(fields[static_cast<std::size_t>(field - 1)] + "\r");
+    }
+    return h->waitForText("F1 = SAVE THIS FILE", 3s);
+  }
   // GET (or DELETE): the key, the prompt, then `typed` and Enter.
   bool select(VTermKey key, const std::string& typed) {
     h->sendKey(key);
@@ -132,14 +143,7 @@ TEST(AcdirRecordsEndToEnd, FindAddChangeAndDelete) {
   ASSERT_TRUE(w.atCommandBox()) << h.screenText();
 
   // ADD under 5 with every field typed, then F1 in the save menu.
-  h.sendKey(kF2);
-  ASSERT_TRUE(h.waitForText("Enter NEW record number or press [RET]", 3s)) << h.screenText();
-  h.sendBytes("5\r");
-  for (int number = 1; number <= kFieldCount; ++number) {
-    ASSERT_TRUE(w.inField(number)) << number << "\n" << h.screenText();
-    h.typeText(kTyped[static_cast<std::size_t>(number - 1)] + "\r");
-  }
-  ASSERT_TRUE(h.waitForText("F1 = SAVE THIS FILE", 3s)) << h.screenText();
+  ASSERT_TRUE(w.addUpToTheSaveMenu("5", kTyped)) << h.screenText();
   EXPECT_EQ(h.row(4).substr(15, 18), "mooney m20j n201mj");  // stored upper-cased
   h.sendKey(kF1);
   ASSERT_TRUE(w.atCommandBox()) << h.screenText();
@@ -185,14 +189,7 @@ TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsOnlyTheKeysTheBufferHolds) {
   h.waitQuiet(200ms);
   h.sendBytes("1");
   ASSERT_TRUE(w.atCommandBox()) << h.screenText();
-  h.sendKey(kF2);
-  ASSERT_TRUE(h.waitForText("Enter NEW record number or press [RET]", 3s)) << h.screenText();
-  h.sendBytes("700\r");
-  for (int number = 1; number <= kFieldCount; ++number) {
-    ASSERT_TRUE(w.inField(number)) << number << "\n" << h.screenText();
-    h.sendBytes("\r");
-  }
-  ASSERT_TRUE(h.waitForText("F1 = SAVE THIS FILE", 3s)) << h.screenText();
+  ASSERT_TRUE(w.addUpToTheSaveMenu("700", std::vector<std::string>(kFieldCount))) << h.screenText();
   h.waitQuiet(100ms);
   const int bellsBefore = h.bells();
   h.sendBytes(std::string(500, 'x'));  // each x the program works off is a tone of a tick
