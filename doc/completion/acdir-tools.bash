@@ -10,10 +10,10 @@
 # The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
-  acdir-check) echo '--repair --plausible --help --version' ;;
-  acdir-export) echo '--output --help --version' ;;
+  acdir-check) echo '--repair --plausible --wait --help --version' ;;
+  acdir-export) echo '--output --wait --help --version' ;;
   acdir-import)
-    echo '--input --delimiter --dry-run --replace --truncate --verbatim --help --version'
+    echo '--input --delimiter --dry-run --replace --truncate --verbatim --wait --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
   esac
@@ -27,6 +27,7 @@ _acdir_tools_valued() {
   acdir-import:-d | *:--delimiter) echo --delimiter ;;
   acdir-print:-d | *:--printer) echo --printer ;;
   *:--paper) echo --paper ;;
+  *:--wait) echo --wait ;;
   esac
 }
 
@@ -69,6 +70,7 @@ _acdir_tools() {
     done
     return
     ;;
+  --wait) return ;; # a number of seconds
   --printer)
     local printers
     printers=$(lpstat -e 2>/dev/null)
