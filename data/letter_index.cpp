@@ -62,8 +62,8 @@ std::int16_t LetterIndex::entry(int k) {
 
 std::vector<std::int16_t> LetterIndex::entries() {
   std::string bytes(static_cast<std::size_t>(file_->size()), '\0');
-  bytes.resize(file_->readSpan(
-      1, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
+  bytes.resize(
+      file_->readSpan(1, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
   return letterEntries(bytes);
 }
 

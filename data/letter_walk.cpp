@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "data/data_state.h"
 #include "data/database_image.h"
+#include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
@@ -72,6 +74,15 @@ const std::vector<std::int16_t>& WalkSnapshot::entriesOf(std::size_t i) const {
 
 WalkSnapshot readWalkSnapshot(DataState& p, const std::vector<std::string>& letterPaths) {
   WalkSnapshot snapshot;
+  // One shared lock for everything the walk reads. A lock that cannot be had (another program
+  // holds the database too long, a RECORD.IDX that cannot be opened) is the data files' fault,
+  // raised where the walk first needs them.
+  std::optional<DatabaseLock> lock;
+  try {
+    lock.emplace(p, LockMode::kShared);
+  } catch (const DosError& e) {
+    snapshot.dataFault = e;
+  }
   for (const std::string& path : letterPaths) {
     try {
       snapshot.letters.push_back(readLetterEntries(p.devices.files, path));
@@ -83,7 +94,7 @@ WalkSnapshot readWalkSnapshot(DataState& p, const std::vector<std::string>& lett
   }
   const bool anyEntry = std::any_of(snapshot.letters.begin(), snapshot.letters.end(),
                                     [](const auto& entries) { return !entries.empty(); });
-  if (!anyEntry) return snapshot;
+  if (!anyEntry || snapshot.dataFault) return snapshot;
   try {
     readDataFiles(p, snapshot.letters, snapshot);
   } catch (const DosError& e) {

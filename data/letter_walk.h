@@ -1,12 +1,14 @@
 // The walk of letter files that the name scan and the listings share, from a snapshot read at
-// their start: each file the walk needs is opened once, read whole in one request and closed
+// their start under one shared database lock (data/database_lock.h), let go before the walk
+// begins: each file the walk needs is opened once, read whole in one request and closed
 // (the letter files, RECORD.IDX, and of AIRCRAFT.DAT the span of positions the entries name),
 // and the walk then goes through the entries in file order from memory. A walk that pauses for a
 // key so holds no file open, and a file changed or removed while it runs does not disturb it.
 //
 // A disk fault while the snapshot is read is kept and raised where the walk first needs what
 // could not be read: a letter file's at that letter (its caller runs it under the trap), the
-// data files' at the first entry that needs them (under the record read's location). So the
+// data files' (and the lock's, when it cannot be had) at the first entry that needs them (under
+// the record read's location). So the
 // screens show what they showed when every entry was read from disk: the letters before a
 // faulty letter file are walked, and the notices come at the same entry.
 //

@@ -207,12 +207,17 @@ bool storeNewRecord(DataState& p) {
   // Taken now: a retry of the installation after a fault may change the data directory and
   // the working record, and the undo belongs to this database and this number.
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
+  const std::string dataPath = dataFilePath(p, kAircraftFile);
   const std::optional<std::string> letterPath =
       letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   const std::int16_t number = w.recordNumber;
   if (!allocatePosition(p)) return false;
   const std::int16_t position = w.position;
-  bool stored = writeRecord(p);
+  // AIRCRAFT.DAT was found at the start: the record goes to the new position without a second
+  // existence test.
+  bool stored = runTrapped(p, location::kWriteRecord, [&] {
+                  recordio::putRecord(p.devices.files, dataPath, position, w.values);
+                }).completed;
   if (stored && letterPath) {
     int entry = 0;
     stored = appendLetterEntry(p, *letterPath, number, entry);

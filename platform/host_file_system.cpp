@@ -348,24 +348,38 @@ void HostFileSystem::removeMatching(const std::string& dosPattern) {
 
 std::string HostFileSystem::readText(const std::string& dosPath) {
   ++*activity_;
-  HostLocation location = mapper_.resolve(dosPath);
-  if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
-  if (!location.exists) throw DosError(ErrorCode::kFileNotFound, dosPath);
-  const fs::path path = location.path();
-  // The name is there: a link to nothing is a path that leads nowhere, not a missing file.
-  Descriptor d{openRegularFile(path, O_RDONLY)};
-  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
-  std::string text;
-  char buffer[8192];
+  // A path spelled as it is on the host opens at once, as open() does; another letter case, a
+  // missing file or any failure of that open takes the full lookup.
+  Descriptor d{-1};
+  fs::path path;
+  if (std::optional<std::string> below = exactPathBelow(dosPath)) {
+    d.fd = openRegularFile(base(), atBase(*below), O_RDONLY);
+    if (d.fd >= 0) path = hostPathBelow(*below);
+  }
+  if (d.fd < 0) {
+    HostLocation location = mapper_.resolve(dosPath);
+    if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
+    if (!location.exists) throw DosError(ErrorCode::kFileNotFound, dosPath);
+    path = location.path();
+    // The name is there: a link to nothing is a path that leads nowhere, not a missing file.
+    d.fd = openRegularFile(path, O_RDONLY);
+    if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  }
+  // Large reads, so that a file on a share comes in few requests: the buffer grows by doubling
+  // until a read finds the end.
+  std::string text(std::size_t{1} << 16, '\0');
+  std::size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+    if (done == text.size()) text.resize(text.size() * 2);
+    ssize_t n = ::read(d.fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       throwErrno(errno, path);
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
+  text.resize(done);
   return text;
 }
 
