@@ -37,16 +37,16 @@
 
 #include "bench/bench_support.h"
 #include "bench/latency_fs.h"
-#include "data/install.h"
-#include "data/lookup.h"
 #include "data/record_file.h"
+#include "data/record_store.h"
 #include "platform/directory_names.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
 #include "records/record_delete.h"
-#include "records/record_save.h"
+#include "records/record_lookup.h"
 #include "records/record_screen.h"
+#include "shell/install.h"
 #include "shell/program_state.h"
 #include "tests/support/fleet_database.h"
 #include "tests/support/temp_dir.h"
@@ -213,7 +213,7 @@ class Bench {
       record("scan", measure(place, o_.runs, limit, [&] {
                p.workingRecord.recordNumber = 0;
                p.lineEntry.typedText = "AZZZZ";
-               lookupSelection(p);
+               lookupSelection(p, p.records);
                if (p.workingRecord.recordNumber != 0) throw std::runtime_error("scan matched");
              }));
     }
@@ -222,7 +222,7 @@ class Bench {
       record("get", measure(place, o_.runs, limit, [&] {
                p.workingRecord.recordNumber = 0;
                p.lineEntry.typedText = std::to_string(number);
-               lookupSelection(p);
+               lookupSelection(p, p.records);
                if (p.workingRecord.recordNumber != number) throw std::runtime_error("no GET");
              }));
     }
@@ -236,7 +236,7 @@ class Bench {
         h.backend.pushKey(keys::kEnter);
         h.backend.pushKey("Y");
         RequestTally before = place.tally();
-        deletes.push_back(secondsOf([&] { deleteRecord(p); }));
+        deletes.push_back(secondsOf([&] { deleteRecord(p, p.records); }));
         del.requests = place.tally() - before;
         WorkingRecord& w = p.workingRecord;
         before = place.tally();
@@ -246,7 +246,7 @@ class Bench {
           if (!w.slotEmpty) throw std::runtime_error("DELETE left the number in use");
           w.values = testing::fleetRecord(victim);
           w.isNew = 1;
-          saveRecord(p, "");
+          storeNewRecord(p);
           if (w.isNew != 0) throw std::runtime_error("ADD did not store");
         }));
         add.requests = place.tally() - before;
