@@ -10,6 +10,7 @@
 //   get      GET by number, headless
 //   delete   DELETE of the last entry of A.IDX on the record screen (number, Enter, Y), headless
 //   add      ADD with save of that number again (the free-number read, then the store), headless
+//   save     the store alone (F1 in the save menu)
 //   export   acdir-export of the whole database to a local file
 //   check    acdir-check of the whole database
 //   import   acdir-import --replace of the exported rows into a fresh database
@@ -229,8 +230,8 @@ class Bench {
     const int victim = lastUnderA(o_.records);
     if (o_.wants("delete") || o_.wants("add")) {
       drawRecordScreen(p);
-      std::vector<double> deletes, adds;
-      Figure del, add;
+      std::vector<double> deletes, adds, saves;
+      Figure del, add, save;
       for (int i = 0; i < o_.runs; ++i) {
         h.backend.pushText(std::to_string(victim));
         h.backend.pushKey(keys::kEnter);
@@ -240,23 +241,31 @@ class Bench {
         del.requests = place.tally() - before;
         WorkingRecord& w = p.workingRecord;
         before = place.tally();
+        RequestTally beforeSave;
+        double saving = 0;
         adds.push_back(secondsOf([&] {
           w.recordNumber = static_cast<std::int16_t>(victim);
           readRecord(p);
           if (!w.slotEmpty) throw std::runtime_error("DELETE left the number in use");
           w.values = testing::fleetRecord(victim);
           w.isNew = 1;
-          storeNewRecord(p);
+          beforeSave = place.tally();
+          saving = secondsOf([&] { storeNewRecord(p); });
           if (w.isNew != 0) throw std::runtime_error("ADD did not store");
         }));
         add.requests = place.tally() - before;
+        saves.push_back(saving);
+        save.requests = place.tally() - beforeSave;
       }
       del.seconds = median(deletes);
       del.runs = o_.runs;
       add.seconds = median(adds);
       add.runs = o_.runs;
+      save.seconds = median(saves);
+      save.runs = o_.runs;
       record("delete", del);
       record("add", add);
+      record("save", save);
     }
     const std::string dir = place.dataDirectory().string();
     if (o_.wants("export") || o_.wants("import")) {
