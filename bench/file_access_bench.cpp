@@ -326,9 +326,9 @@ int run(int runs) {
   line("(c)  listing passes through the data layer", c, 2 * kEntries);
   line("(a3) bare loop, GET of one of 4,000 under C", a3, kGetEntries + 1);
   line("(d)  GET by prefix on the record screen", d, kGetEntries + 1);
-  std::printf("  (b)/(a)  = %.2f   (goal at most 1.30)\n", b / a);
-  std::printf("  (c)/(a2) = %.2f   (goal at most 1.30)\n", c / a2);
-  std::printf("  (d)/(a3) = %.2f   (goal at most 1.30)\n", d / a3);
+  std::printf("  (b)/(a)  = %.2f   (goal at most 1.0)\n", b / a);
+  std::printf("  (c)/(a2) = %.2f   (goal at most 1.0)\n", c / a2);
+  std::printf("  (d)/(a3) = %.2f   (goal at most 1.0)\n", d / a3);
   return 0;
 }
 
