@@ -201,4 +201,12 @@ void FaultFileSystem::writeText(const std::string& dosPath, const std::string& c
                [&](std::size_t bytes) { inner().writeText(dosPath, content.substr(0, bytes)); });
 }
 
+void FaultFileSystem::writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                                const std::string& content) {
+  countOperation("writeCopy " + dosPath);
+  guardedWrite(content.size(), 0, [&](std::size_t bytes) {
+    if (bytes == content.size()) inner().writeCopy(originalDosPath, dosPath, content);
+  });
+}
+
 }  // namespace acdir

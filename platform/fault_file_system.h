@@ -66,6 +66,9 @@ class FaultFileSystem : public ForwardingFileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override;
   LockResult lockFile(const std::string& dosPath, LockMode mode,
                       std::chrono::milliseconds limit) override;
+  // Counted as "writeCopy X"; a write fault leaves no copy (it is written whole or not at all).
+  void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                 const std::string& content) override;
 
  private:
   friend class FaultRecordFile;

@@ -99,6 +99,16 @@ class FileSystem {
   // Whole text files. readText of a missing file throws 53.
   virtual std::string readText(const std::string& dosPath) = 0;
   virtual void writeText(const std::string& dosPath, const std::string& content) = 0;
+  // Writes `content` as the new file `dosPath`, a copy of the existing file `originalDosPath`
+  // (a backup): with that file's permissions (and, where the system allows, its owner and
+  // group), written under a temporary name, synced, and only then given its name, which must
+  // not be taken. So the name never holds a part of the copy, and a failure leaves nothing. By
+  // default writeText.
+  virtual void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                         const std::string& content) {
+    (void)originalDosPath;
+    writeText(dosPath, content);
+  }
   // The current drive letter, 'A' to 'Z'.
   virtual char currentDrive() = 0;
   // The host path of an existing file, for handing the process over; empty when there is none.

@@ -28,6 +28,10 @@ class ForwardingFileSystem : public FileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override {
     inner_.writeText(dosPath, content);
   }
+  void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                 const std::string& content) override {
+    inner_.writeCopy(originalDosPath, dosPath, content);
+  }
   char currentDrive() override { return inner_.currentDrive(); }
   std::optional<std::string> hostPathOf(const std::string& dosPath) override {
     return inner_.hostPathOf(dosPath);

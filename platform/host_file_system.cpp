@@ -400,6 +400,45 @@ void HostFileSystem::writeText(const std::string& dosPath, const std::string& co
   if (!location.exists) syncDirectory(location.directory);
 }
 
+void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                               const std::string& content) {
+  ++*activity_;
+  HostLocation original = mapper_.resolve(originalDosPath);
+  HostLocation location = mapper_.resolve(dosPath);
+  if (original.name.empty() || location.name.empty()) {
+    throw DosError(ErrorCode::kPermissionDenied, dosPath);
+  }
+  const fs::path path = location.path();
+  struct stat st {};
+  if (::stat(original.path().c_str(), &st) != 0) throwErrno(errno, original.path());
+  std::string temporary = (location.directory / ("." + location.name + ".XXXXXX")).string();
+  Descriptor d{::mkostemp(temporary.data(), O_CLOEXEC)};
+  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  const auto fail = [&](int err) {
+    ::unlink(temporary.c_str());
+    throwErrno(err, path);
+  };
+  // The owner first: changing it may clear set-id bits that the mode then sets again.
+  if (::fchown(d.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) fail(errno);
+  if (::fchmod(d.fd, st.st_mode & 07777) != 0) fail(errno);
+  try {
+    writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
+             path.native());
+  } catch (const DosError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  int err = syncDescriptor(d.fd);
+  const int fd = d.fd;
+  d.fd = -1;
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err != 0) fail(err);
+  // A link, unlike a rename, never replaces a file that took the name meanwhile.
+  if (::link(temporary.c_str(), path.c_str()) != 0) fail(errno);
+  ::unlink(temporary.c_str());
+  syncDirectory(location.directory);
+}
+
 std::optional<std::string> HostFileSystem::hostPathOf(const std::string& dosPath) {
   ++*activity_;
   try {

@@ -53,6 +53,8 @@ class HostFileSystem : public FileSystem {
   void removeMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
+  void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
+                 const std::string& content) override;
   char currentDrive() override { return 'C'; }
   std::optional<std::string> hostPathOf(const std::string& dosPath) override;
   // The lock of platform/range_lock.h on a descriptor of its own. When the name was replaced by

@@ -1,25 +1,38 @@
-// The acdir executable: takes the terminal, builds the host devices over the current
-// directory, runs the program and gives the terminal back with the program's exit status.
+// The acdir executable: answers --help and --version (shell/program_arguments.h) before anything
+// else; otherwise takes the terminal, builds the host devices over the current directory, runs
+// the program and gives the terminal back with the program's exit status.
 // The crash tests' kill switch (platform/kill_at_write.h) goes in front of the host files only
 // when its test-only environment variable is set.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/exec_launcher.h"
 #include "platform/host_file_system.h"
+#include "platform/command_line.h"
 #include "platform/kill_at_write.h"
 #include "platform/lpt_printer.h"
+#include "platform/stream_files.h"
 #include "platform/terminal_session.h"
+#include "shell/program_arguments.h"
 #include "shell/program_state.h"
 #include "shell/start_program.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace acdir;
+  if (argc > 1) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return runWithStandardOutput("acdir", [&](std::ostream& out) {
+      return readProgramArguments(args, out, std::cerr).value_or(kUsageError);
+    });
+  }
   std::unique_ptr<TerminalSession> session;
   try {
     session = TerminalSession::open();

@@ -3,23 +3,22 @@
 // bytes (code page 437, CR LF line ends, 66-line sheets, form feeds) and writes them as UTF-8
 // text, as a PDF with one page per sheet, or hands that PDF to the print spooler (lp).
 //
-// Exit status: 0 done; 1 bad input (a wrong option, an input that cannot be read, an input with
-// nothing printed in it); 2 could not run (the output cannot be written, the font is missing,
-// cairo fails, lp cannot be started or reports a failure).
+// Exit status: 0 done; 1 bad input (an input that cannot be read, an input with nothing printed
+// in it); 2 a usage error (a wrong option), or could not run (the output cannot be written, the
+// font is missing, cairo fails, lp cannot be started or reports a failure).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/command_pipe.h"
+#include "platform/stream_files.h"
 #include "tools/pdf_sheets.h"
 #include "tools/printer_sheets.h"
 
@@ -47,11 +46,21 @@ Options:
                       that otherwise the printer's own paper stands
   -d, --printer NAME  the printer lp sends to (default: the spooler's default printer)
   -h, --help          shows this help
+      --version       shows the version
 
-Exit status: 0 done; 1 bad input (a wrong option, an input that cannot be read or with nothing
-printed in it); 2 could not run (the output cannot be written, the font is missing, lp cannot
+Exit status: 0 done; 1 bad input (an input that cannot be read or with nothing printed in it);
+2 a usage error, or could not run (the output cannot be written, the font is missing, lp cannot
 be started or fails).
 )";
+
+const ProgramSpec kPrint{"acdir-print",
+                         kUsage,
+                         {{"text", 0, false},
+                          {"pdf", 0, false},
+                          {"lp", 0, false},
+                          {"output", 'o', true},
+                          {"paper", 0, true},
+                          {"printer", 'd', true}}};
 
 enum class Mode { kNone, kText, kPdf, kLp };
 
@@ -61,7 +70,6 @@ struct Options {
   std::optional<std::string> output;
   std::optional<Paper> paper;  // not given: Letter pages, and lp uses the printer's default
   std::optional<std::string> printer;
-  bool help = false;
 };
 
 struct Failure {
@@ -69,69 +77,31 @@ struct Failure {
   std::string message;
 };
 
-Options parseArguments(const std::vector<std::string>& args) {
+// Reads the command line; a usage error is thrown with kUsageError.
+Options parseArguments(const CommandLine& line) {
   Options o;
-  auto setMode = [&](Mode m) {
-    if (o.mode != Mode::kNone && o.mode != m) {
-      throw Failure{kBadInput, "give one of --text, --pdf and --lp"};
-    }
-    o.mode = m;
-  };
-  bool optionsDone = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::optional<std::string> attached;  // --name=value
-    if (!optionsDone && arg.starts_with("--") && arg.find('=') != std::string::npos) {
-      attached = arg.substr(arg.find('=') + 1);
-      arg = arg.substr(0, arg.find('='));
-    }
-    auto value = [&]() -> std::string {
-      if (attached) return *attached;
-      if (i + 1 >= args.size()) throw Failure{kBadInput, arg + " needs a value"};
-      return args[++i];
-    };
-    auto noValue = [&] {
-      if (attached) throw Failure{kBadInput, arg + " takes no value"};
-    };
-    if (optionsDone || arg == "-" || !arg.starts_with("-")) {
-      if (o.input) throw Failure{kBadInput, "give at most one input FILE"};
-      o.input = arg;
-    } else if (arg == "--") {
-      noValue();
-      optionsDone = true;
-    } else if (arg == "-h" || arg == "--help") {
-      noValue();
-      o.help = true;
-    } else if (arg == "--text") {
-      noValue();
-      setMode(Mode::kText);
-    } else if (arg == "--pdf") {
-      noValue();
-      setMode(Mode::kPdf);
-    } else if (arg == "--lp") {
-      noValue();
-      setMode(Mode::kLp);
-    } else if (arg == "-o" || arg == "--output") {
-      o.output = value();
-    } else if (arg == "--paper") {
-      const std::string size = value();
-      if (size == "letter" || size == "Letter") {
-        o.paper = Paper::kLetter;
-      } else if (size == "a4" || size == "A4") {
-        o.paper = Paper::kA4;
-      } else {
-        throw Failure{kBadInput, "--paper is letter or a4, not " + size};
-      }
-    } else if (arg == "-d" || arg == "--printer") {
-      o.printer = value();
+  for (const auto& [name, mode] :
+       {std::pair{"text", Mode::kText}, {"pdf", Mode::kPdf}, {"lp", Mode::kLp}}) {
+    if (!line.has(name)) continue;
+    if (o.mode != Mode::kNone) throw Failure{kUsageError, "give one of --text, --pdf and --lp"};
+    o.mode = mode;
+  }
+  if (line.operands.size() > 1) throw Failure{kUsageError, "give at most one input FILE"};
+  if (!line.operands.empty()) o.input = line.operands[0];
+  o.output = line.value("output");
+  o.printer = line.value("printer");
+  if (const std::optional<std::string> size = line.value("paper")) {
+    if (*size == "letter" || *size == "Letter") {
+      o.paper = Paper::kLetter;
+    } else if (*size == "a4" || *size == "A4") {
+      o.paper = Paper::kA4;
     } else {
-      throw Failure{kBadInput, "unknown option " + arg};
+      throw Failure{kUsageError, "--paper is letter or a4, not " + *size};
     }
   }
-  if (o.help) return o;
-  if (o.mode == Mode::kNone) throw Failure{kBadInput, "give one of --text, --pdf and --lp"};
-  if (o.mode == Mode::kLp && o.output) throw Failure{kBadInput, "--lp writes no --output"};
-  if (o.mode != Mode::kLp && o.printer) throw Failure{kBadInput, "--printer goes with --lp"};
+  if (o.mode == Mode::kNone) throw Failure{kUsageError, "give one of --text, --pdf and --lp"};
+  if (o.mode == Mode::kLp && o.output) throw Failure{kUsageError, "--lp writes no --output"};
+  if (o.mode != Mode::kLp && o.printer) throw Failure{kUsageError, "--printer goes with --lp"};
   return o;
 }
 
@@ -140,30 +110,24 @@ bool fromStandardInput(const Options& o) {
 }
 
 std::string readInput(const Options& o) {
-  if (fromStandardInput(o)) {
-    std::ostringstream bytes;
-    bytes << std::cin.rdbuf();
-    if (std::cin.bad()) throw Failure{kBadInput, "cannot read standard input"};
-    return bytes.str();
-  }
-  std::ifstream in(*o.input, std::ios::binary);
-  if (!in) throw Failure{kBadInput, "cannot read " + *o.input};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Failure{kBadInput, "cannot read " + *o.input};
-  return bytes;
+  const InputText in = readInputFile(fromStandardInput(o) ? std::string("-") : *o.input);
+  if (!in.error.empty()) throw Failure{kBadInput, in.error};
+  return in.bytes;
 }
 
-void writeOutput(const Options& o, const std::string& bytes) {
+void writeOutput(const Options& o, const std::string& bytes, std::ostream& out) {
   if (!o.output || *o.output == "-") {
-    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::cout.flush();
-    if (!std::cout) throw Failure{kCouldNotRun, "cannot write standard output"};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (const std::optional<std::string> why = writeFailure(out)) {
+      if (wroteIntoBrokenPipe(out)) throw Failure{kCouldNotRun, ""};
+      throw Failure{kCouldNotRun, "cannot write standard output: " + *why};
+    }
     return;
   }
-  std::ofstream out(*o.output, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw Failure{kCouldNotRun, "cannot write " + *o.output};
+  ReplacingFile file;
+  if (!file.open(*o.output) || !file.write(bytes) || !file.commit()) {
+    throw Failure{kCouldNotRun, file.error()};
+  }
 }
 
 // The job's name in the spooler: the input's file name.
@@ -192,19 +156,17 @@ void sendToSpooler(const Options& o, const std::string& pdf) {
   if (!result.inputTaken) throw Failure{kCouldNotRun, "lp did not take the whole document"};
 }
 
-int run(const std::vector<std::string>& args) {
-  const Options o = parseArguments(args);
-  if (o.help) {
-    std::cout << kUsage;
-    return kOk;
-  }
+int run(const std::vector<std::string>& args, std::ostream& out) {
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kPrint, args, line, out, std::cerr)) return *end;
+  const Options o = parseArguments(line);
   const std::vector<Sheet> sheets = sheetsOf(readInput(o));
   if (sheets.empty()) {
     throw Failure{kBadInput,
                   "nothing printed in " + (fromStandardInput(o) ? "standard input" : *o.input)};
   }
   if (o.mode == Mode::kText) {
-    writeOutput(o, sheetsAsText(sheets));
+    writeOutput(o, sheetsAsText(sheets), out);
     return kOk;
   }
   std::string pdf;
@@ -214,7 +176,7 @@ int run(const std::vector<std::string>& args) {
     throw Failure{kCouldNotRun, e.what()};
   }
   if (o.mode == Mode::kPdf) {
-    writeOutput(o, pdf);
+    writeOutput(o, pdf, out);
   } else {
     sendToSpooler(o, pdf);
   }
@@ -225,17 +187,19 @@ int run(const std::vector<std::string>& args) {
 }  // namespace acdir
 
 int main(int argc, char** argv) {
-  int status;
-  try {
-    status = acdir::run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const acdir::Failure& f) {
-    std::cerr << "acdir-print: " << f.message << '\n';
-    if (f.status == acdir::kBadInput) std::cerr << "Try 'acdir-print --help'.\n";
-    status = f.status;
-  } catch (const std::exception& e) {
-    std::cerr << "acdir-print: " << e.what() << '\n';
-    status = acdir::kCouldNotRun;
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = acdir::runWithStandardOutput("acdir-print", [&](std::ostream& out) {
+    try {
+      return acdir::run(args, out);
+    } catch (const acdir::Failure& f) {
+      if (f.status == acdir::kUsageError) return acdir::usageError(acdir::kPrint, f.message, std::cerr);
+      if (!f.message.empty()) std::cerr << "acdir-print: " << f.message << '\n';
+      return f.status;
+    } catch (const std::exception& e) {
+      std::cerr << "acdir-print: " << e.what() << '\n';
+      return acdir::kCouldNotRun;
+    }
+  });
   acdir::releaseFontCaches();
   return status;
 }

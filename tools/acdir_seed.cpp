@@ -10,7 +10,6 @@
 // write a fresh RECORD.IDX over them without a warning).
 //
 // The aircraft data directory itself must exist (INSTALL never creates directories).
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +18,7 @@
 
 #include "data/letter_index.h"
 #include "data/record_file.h"
+#include "platform/command_line.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
@@ -27,6 +27,7 @@
 #include "shell/program_state.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
+#include "tools/tool_options.h"
 
 namespace acdir {
 namespace {
@@ -43,21 +44,34 @@ bool holdsDatabaseFiles(Program& p) {
   return false;
 }
 
+constexpr const char* kUsage =
+    "usage: acdir-seed DIRECTORY AIRCRAFT_CSV\n"
+    "Prepares a demonstration working directory: the parameter file NVPARM.OVL in DIRECTORY,\n"
+    "a database installed in its aircraft data directory (which must exist) and the aircraft of\n"
+    "AIRCRAFT_CSV (a file as acdir-export writes it) stored in it. A directory that holds any\n"
+    "database file already is left as it is.\n"
+    "  -h, --help     show this help\n"
+    "      --version  show the version\n"
+    "Exit status: 0 done (or left as it was), 2 could not run.\n";
+
+const ProgramSpec kSeed{"acdir-seed", kUsage, {}};
+
 // Whether every data row of the list can be stored as it stands.
-bool checkList(const CsvTable& list, const std::string& path) {
+bool checkList(const ImportTable& list, const std::string& path) {
   bool good = true;
-  for (std::size_t i = 1; i < list.rows.size(); ++i) {
-    for (const std::string& problem : importedRow(list.rows[i], false).problems) {
-      std::fprintf(stderr, "acdir-seed: %s: %s\n", path.c_str(), problem.c_str());
+  for (std::size_t i = 1; i < list.table.rows.size(); ++i) {
+    for (const std::string& problem :
+         importedRow(list.table.rows[i], list.columns, ImportForm{}).problems) {
+      std::cerr << "acdir-seed: " << path << ": " << problem << '\n';
       good = false;
     }
   }
   return good;
 }
 
-int seed(const std::filesystem::path& directory, const std::string& listPath) {
-  const std::optional<CsvTable> list = readImportFile(listPath, std::cerr, "acdir-seed");
-  if (!list || !checkList(*list, listPath)) return 1;
+int seed(const std::filesystem::path& directory, const std::string& listPath, std::ostream& out) {
+  const std::optional<ImportTable> list = readImportFile(listPath, ',', std::cerr, "acdir-seed");
+  if (!list || !checkList(*list, listPath)) return 2;
 
   HeadlessBackend backend;
   HostFileSystem files(directory);
@@ -67,8 +81,7 @@ int seed(const std::filesystem::path& directory, const std::string& listPath) {
 
   const std::string dataDirectory = p.parameters.aircraftDirectory;
   if (holdsDatabaseFiles(p)) {
-    std::printf("acdir-seed: %s already holds database files; kept as they are\n",
-                dataDirectory.c_str());
+    std::cerr << "acdir-seed: " << dataDirectory << " already holds database files; kept as they are\n";
     return 0;
   }
   backend.pushText(dataDirectory);
@@ -77,31 +90,36 @@ int seed(const std::filesystem::path& directory, const std::string& listPath) {
   installDatabase(p);
   const std::optional<std::string> index = files.hostPathOf(dataFilePath(p, kRecordIndexFile));
   if (!index) {
-    std::fprintf(stderr, "acdir-seed: the installation into %s did not complete\n",
-                 dataDirectory.c_str());
-    return 1;
+    std::cerr << "acdir-seed: the installation into " << dataDirectory << " did not complete\n";
+    return 2;
   }
-  std::printf("acdir-seed: installed a database in %s\n", dataDirectory.c_str());
-  std::fflush(stdout);
+  std::cerr << "acdir-seed: installed a database in " << dataDirectory << '\n';
   const std::string hostDirectory = std::filesystem::path(*index).parent_path().string();
-  return runImport({hostDirectory, "--input", listPath}, std::cout, std::cerr) == 0 ? 0 : 1;
+  return runImport({hostDirectory, "--input", listPath}, out, std::cerr) == 0 ? 0 : 2;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kSeed, args, line, out, err)) return *end;
+  if (line.operands.size() != 2) {
+    return usageError(kSeed, line.operands.size() < 2 ? "DIRECTORY and AIRCRAFT_CSV are needed"
+                                                      : "unexpected operand " + line.operands[2],
+                      err);
+  }
+  try {
+    return seed(line.operands[0], line.operands[1], out);
+  } catch (const DosError& e) {
+    err << "acdir-seed: " << e.what() << '\n';
+    return 2;
+  } catch (const ScriptExhausted&) {
+    err << "acdir-seed: the installation asked an unexpected question\n";
+    return 2;
+  }
 }
 
 }  // namespace
 }  // namespace acdir
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: acdir-seed DIRECTORY AIRCRAFT_CSV\n");
-    return 2;
-  }
-  try {
-    return acdir::seed(argv[1], argv[2]);
-  } catch (const acdir::DosError& e) {
-    std::fprintf(stderr, "acdir-seed: %s\n", e.what());
-    return 1;
-  } catch (const acdir::ScriptExhausted&) {
-    std::fprintf(stderr, "acdir-seed: the installation asked an unexpected question\n");
-    return 1;
-  }
+  return acdir::toolMain("acdir-seed", acdir::run, argc, argv);
 }

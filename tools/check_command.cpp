@@ -2,13 +2,18 @@
 // check again after a repair.
 #include "tools/check_command.h"
 
+#include <algorithm>
 #include <ctime>
+#include <optional>
+#include <set>
 #include <filesystem>
 #include <ostream>
 
 #include "data/database_image.h"
 #include "data/record_file.h"
+#include "platform/command_line.h"
 #include "platform/error_code.h"
+#include "platform/stream_files.h"
 #include "tools/database_check.h"
 #include "tools/repair_writer.h"
 #include "tools/tool_database.h"
@@ -18,13 +23,18 @@ namespace acdir {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: acdir-check DIR [--repair] [--plausible]\n"
+    "usage: acdir-check [OPTION]... DIR\n"
     "Checks the aircraft database in DIR (the folder holding RECORD.IDX, AIRCRAFT.DAT and the\n"
     "letter files) and reports every fault with its file and record.\n"
-    "  --repair     fix what can be fixed without guessing; every changed file is kept first\n"
-    "               as NAME.BAK (NAME.BAK1, NAME.BAK2, ... when that is taken)\n"
-    "  --plausible  also report stored values that are hard to believe (only reports)\n"
-    "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run.\n";
+    "  -r, --repair     fix what can be fixed without guessing; every changed file is kept first\n"
+    "                   as NAME.BAK (NAME.BAK1, NAME.BAK2, ... when that is taken)\n"
+    "  -p, --plausible  also report stored values that are hard to believe (only reports)\n"
+    "  -h, --help       show this help\n"
+    "      --version    show the version\n"
+    "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
+    "repair could not be written.\n";
+
+const ProgramSpec kCheck{"acdir-check", kUsage, {{"repair", 'r', false}, {"plausible", 'p', false}}};
 
 int currentYear() {
   const std::time_t now = std::time(nullptr);
@@ -33,11 +43,28 @@ int currentYear() {
   return local.tm_year + 1900;
 }
 
-void printFault(std::ostream& out, const Fault& f, bool repairing) {
+// The outcome of a repair for the fault lines: nothing when no repair was tried.
+struct RepairOutcome {
+  std::set<std::string> unwritten;  // files whose change may not be on disk
+  std::string failure;              // why
+};
+
+void printFault(std::ostream& out, const Fault& f, const std::optional<RepairOutcome>& repair) {
   out << f.file;
   if (f.record != 0) out << (f.file == kAircraftFile ? " position " : " record ") << f.record;
   out << ": " << f.what;
-  if (repairing) out << (f.repair.empty() ? " -- not repaired" : " -- repaired: " + f.repair);
+  if (repair) {
+    const bool written = std::none_of(f.changes.begin(), f.changes.end(), [&](const auto& name) {
+      return repair->unwritten.count(name) != 0;
+    });
+    if (f.repair.empty()) {
+      out << " -- not repaired";
+    } else if (!written) {
+      out << " -- not repaired: " << repair->failure;
+    } else {
+      out << " -- repaired: " << f.repair;
+    }
+  }
   out << '\n';
 }
 
@@ -56,26 +83,42 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  ToolOptions options;
-  if (!parseToolOptions(args, {"--repair", "--plausible"}, {}, options, err)) {
-    err << kUsage;
-    return 2;
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kCheck, args, line, out, err)) return *end;
+  if (line.operands.empty()) return usageError(kCheck, "no directory given", err);
+  if (line.operands.size() > 1) {
+    return usageError(kCheck, "unexpected operand " + line.operands[1], err);
   }
-  if (options.help) {
-    out << kUsage;
-    return 0;
-  }
-  const bool repair = options.has("--repair");
-  const std::string& dir = options.directory;
+  const bool repair = line.has("repair");
+  const std::string& dir = line.operands[0];
   try {
     ToolDatabase database(dir);
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
     const DatabaseImage image = readDatabaseImage(database.state(), database.files());
     const CheckResult result = checkDatabase(image);
-    for (const Fault& f : result.faults) printFault(out, f, repair);
+
+    std::optional<RepairOutcome> outcome;
+    RepairWrites writes;
+    if (repair && !result.faults.empty()) {
+      // The repaired image must check clean before a byte is written; only a copy that found no
+      // position may stay.
+      for (const Fault& f : checkDatabase(result.repaired).faults) {
+        if (!f.repair.empty()) {
+          for (const Fault& found : result.faults) printFault(out, found, std::nullopt);
+          err << "acdir-check: the repair would leave faults behind; nothing was changed\n";
+          printFault(err, f, std::nullopt);
+          return 2;
+        }
+      }
+      writes = writeRepairs(database.state(), image, result.repaired);
+      outcome = RepairOutcome{{writes.unchanged.begin(), writes.unchanged.end()}, writes.failure};
+    } else if (repair) {
+      outcome = RepairOutcome{};
+    }
+    for (const Fault& f : result.faults) printFault(out, f, outcome);
 
     std::size_t remarks = 0;
-    if (options.has("--plausible")) {
+    if (line.has("plausible")) {
       for (const Remark& r : plausibilityRemarks(image, currentYear())) {
         out << "record number " << r.recordNumber << ": " << r.what << '\n';
         ++remarks;
@@ -88,31 +131,32 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } else {
       out << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults");
     }
-    if (options.has("--plausible"))
-      out << ", " << remarks << (remarks == 1 ? " remark" : " remarks");
+    if (line.has("plausible")) out << ", " << remarks << (remarks == 1 ? " remark" : " remarks");
     out << '\n';
 
-    if (repair && !result.faults.empty()) {
-      // The repaired image must check clean before a byte is written; only a copy that found no
-      // position may stay.
-      for (const Fault& f : checkDatabase(result.repaired).faults) {
-        if (!f.repair.empty()) {
-          err << "acdir-check: the repair would leave faults behind; nothing was changed\n";
-          printFault(err, f, false);
-          return 2;
+    int status = result.faults.empty() && remarks == 0 ? 0 : 1;
+    if (outcome && !result.faults.empty()) {
+      if (!writes.changed.empty()) out << "acdir-check: repaired " << joined(writes.changed);
+      if (!writes.changed.empty() && !writes.backups.empty()) out << "; ";
+      if (!writes.backups.empty()) out << "backups: " << joined(writes.backups);
+      if (!writes.changed.empty() || !writes.backups.empty()) out << '\n';
+      if (!writes.failure.empty()) {
+        err << "acdir-check: not repaired: " << joined(writes.unchanged) << ": " << writes.failure
+            << '\n';
+        status = 2;
+      } else {
+        const CheckResult after =
+            checkDatabase(readDatabaseImage(database.state(), database.files()));
+        if (!after.faults.empty()) {
+          out << "acdir-check: " << after.faults.size() << " faults could not be repaired\n";
         }
       }
-      const RepairWrites writes = writeRepairs(database.state(), image, result.repaired);
-      const CheckResult after =
-          checkDatabase(readDatabaseImage(database.state(), database.files()));
-      out << "acdir-check: repaired " << joined(writes.changed);
-      if (!writes.backups.empty()) out << "; backups: " << joined(writes.backups);
-      out << '\n';
-      if (!after.faults.empty()) {
-        out << "acdir-check: " << after.faults.size() << " faults could not be repaired\n";
-      }
     }
-    return result.faults.empty() && remarks == 0 ? 0 : 1;
+    if (const std::optional<std::string> why = writeFailure(out)) {
+      if (!wroteIntoBrokenPipe(out)) err << "acdir-check: cannot write the report: " << *why << '\n';
+      return 2;
+    }
+    return status;
   } catch (const DosError& e) {
     err << "acdir-check: " << dir << ": " << e.what() << '\n';
     return 2;

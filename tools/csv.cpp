@@ -8,7 +8,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {
+  Reader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
     if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
       text_.remove_prefix(kByteOrderMark.size());
     }
@@ -47,12 +47,12 @@ class Reader {
           table.error = CsvError{row, column, "a quoted field that never ends"};
           return false;
         }
-        if (at_ < text_.size() && text_[at_] != ',' && !lineEndAt(at_)) {
+        if (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
           table.error = CsvError{row, column, "a character after the closing quote"};
           return false;
         }
       } else {
-        while (at_ < text_.size() && text_[at_] != ',' && !lineEndAt(at_)) {
+        while (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
           if (text_[at_] == '"') {
             table.error = CsvError{row, column, "a double quote inside an unquoted field"};
             return false;
@@ -62,7 +62,7 @@ class Reader {
       }
       record.fields.push_back(std::move(field));
       if (at_ >= text_.size()) return true;
-      if (text_[at_] == ',') {
+      if (text_[at_] == delimiter_) {
         ++at_;
         continue;
       }
@@ -89,13 +89,14 @@ class Reader {
   }
 
   std::string_view text_;
+  char delimiter_;
   std::size_t at_ = 0;
 };
 
 }  // namespace
 
-CsvTable readCsv(std::string_view text) {
-  return Reader(text).read();
+CsvTable readCsv(std::string_view text, char delimiter) {
+  return Reader(text, delimiter).read();
 }
 
 std::string csvField(std::string_view value) {

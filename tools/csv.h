@@ -1,4 +1,5 @@
-// Comma-separated values as RFC 4180 has them: records of fields separated by commas and ended
+// Comma-separated values as RFC 4180 has them: records of fields separated by commas (or another
+// delimiter when reading) and ended
 // by CR LF; a field in double quotes may hold commas, line ends and doubled quotes ("" stands
 // for one). The reader also takes lines ended by LF alone or CR alone, a last line without an
 // end, and a UTF-8 byte order mark at the start; it skips lines that hold nothing at all.
@@ -32,7 +33,8 @@ struct CsvTable {
   std::optional<CsvError> error;  // set when the text is no valid CSV; rows then stop before it
 };
 
-CsvTable readCsv(std::string_view text);
+// `delimiter` separates the fields: a comma, or the semicolon or tab that spreadsheets write.
+CsvTable readCsv(std::string_view text, char delimiter = ',');
 
 // One field as written: in double quotes (inner quotes doubled) when it holds a comma, a quote,
 // a CR or LF, starts or ends with a blank, or starts with a byte order mark; as it is otherwise.

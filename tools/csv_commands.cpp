@@ -1,14 +1,18 @@
 // acdir-export and acdir-import.
 #include "tools/csv_commands.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
 
 #include "data/database_image.h"
+#include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
+#include "platform/command_line.h"
 #include "platform/error_code.h"
+#include "platform/progress_line.h"
+#include "platform/stream_files.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
 #include "tools/tool_database.h"
@@ -18,104 +22,106 @@ namespace acdir {
 namespace {
 
 constexpr const char* kExportUsage =
-    "usage: acdir-export DIR [--output FILE]\n"
+    "usage: acdir-export [OPTION]... DIR\n"
     "Writes every record of the aircraft database in DIR as CSV (RFC 4180, UTF-8): a header row\n"
-    "of field names, then one row per record, its record number first. Without --output the\n"
-    "CSV goes to standard output.\n"
+    "of field names, then one row per record, its record number first.\n"
+    "  -o, --output FILE  write to FILE (a temporary file renamed at the end) instead of standard\n"
+    "                     output (- is standard output)\n"
+    "  -h, --help         show this help\n"
+    "      --version      show the version\n"
     "Exit status: 0 all written, 1 some records left out (see standard error), 2 could not run.\n";
 
 constexpr const char* kImportUsage =
-    "usage: acdir-import DIR --input FILE [--truncate] [--replace]\n"
-    "Stores the rows of a CSV file (as acdir-export writes it) in the aircraft database in DIR,\n"
-    "the way the record screen's ADD and save store them.\n"
-    "  --truncate  cut a value wider than its field instead of skipping its row\n"
-    "  --replace   rewrite a record whose number is in use instead of skipping its row\n"
-    "Exit status: 0 every row stored, 1 some rows skipped, 2 could not run or stopped.\n";
+    "usage: acdir-import [OPTION]... DIR [FILE]\n"
+    "Stores the rows of a CSV file (- or no FILE with --input -: standard input) in the aircraft\n"
+    "database in DIR, the way the record screen's ADD and save store them. Row 1 names the\n"
+    "columns: any of acdir-export's field names, in any order, in any letter case; a missing\n"
+    "field is empty. A row without a recordNumber takes the lowest free record number.\n"
+    "  -i, --input FILE     the CSV file (instead of the FILE operand)\n"
+    "  -d, --delimiter SEP  the field separator: , (the default), ; or tab\n"
+    "  -n, --dry-run        check every row and say what would be stored; write nothing\n"
+    "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
+    "      --truncate       cut a value wider than its field instead of skipping its row\n"
+    "      --verbatim       store values exactly as given (no trimming, no upper-casing)\n"
+    "  -h, --help           show this help\n"
+    "      --version        show the version\n"
+    "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
+    "stopped.\n";
+
+const ProgramSpec kExport{"acdir-export", kExportUsage, {{"output", 'o', true}}};
+const ProgramSpec kImport{"acdir-import",
+                          kImportUsage,
+                          {{"input", 'i', true},
+                           {"delimiter", 'd', true},
+                           {"dry-run", 'n', false},
+                           {"replace", 0, false},
+                           {"truncate", 0, false},
+                           {"verbatim", 0, false}}};
 
 std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool readHostFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Every name a file of the database can have in its data directory.
+std::vector<std::string> databaseFileNames() {
+  std::vector<std::string> names{std::string(kRecordIndexFile), std::string(kAircraftFile)};
+  for (char c : kFilingCharacters) names.push_back(std::string(1, c) + ".IDX");
+  return names;
 }
 
-// Stores one row through the save; false when the store failed (`why` says how).
-bool storeRow(ToolDatabase& database, const ImportedRow& row, bool replace, bool& inUse,
-              bool& replaced, std::string& why) {
-  DataState& p = database.state();
-  WorkingRecord& w = p.workingRecord;
-  w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
-  readRecord(p);
-  if (std::optional<DosError> fault = database.takeFault()) {
-    why = fault->what();
-    return false;
+bool sameLetters(std::string a, std::string b) {
+  for (std::string* s : {&a, &b}) {
+    for (char& c : *s) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
-  inUse = !w.slotEmpty;
-  replaced = false;
-  if (inUse && !replace) return true;
-  const std::string filedName = inUse ? fieldValue(w.values, field::kAircraftName) : "";
-  w.values = row.values;
-  w.isNew = inUse ? 0 : 1;
-  // The outcome is read from the fault and from isNew below, as the record screen's save sets
-  // them; the record display the screen would clear is no part of a tool.
-  if (w.isNew == 1) {
-    storeNewRecord(p);
-  } else {
-    rewriteRecord(p, filedName);
+  return a == b;
+}
+
+// Whether `output` names one of the database's own files: the same file as one of them, or a
+// data file's name in the data directory (which a later store would create).
+bool isDatabaseFile(ToolDatabase& database, const std::string& dir, const std::string& output) {
+  const std::optional<FileIdentity> target = fileIdentity(output);
+  for (const std::string& name : databaseFileNames()) {
+    const std::optional<std::string> host =
+        database.files().hostPathOf(dataFilePath(database.state(), name));
+    if (target && host && fileIdentity(*host) == target) return true;
   }
-  if (std::optional<DosError> fault = database.takeFault()) {
-    why = fault->what();
-    return false;
+  const std::filesystem::path path(output);
+  const std::optional<FileIdentity> parent =
+      fileIdentity(path.has_parent_path() ? path.parent_path().string() : ".");
+  if (!parent || parent != fileIdentity(dir)) return false;
+  for (const std::string& name : databaseFileNames()) {
+    if (sameLetters(path.filename().string(), name)) return true;
   }
-  if (w.isNew != 0) {
-    why = database.lastNotice();
-    return false;
+  return false;
+}
+
+// The one directory operand; a usage error otherwise.
+std::optional<int> directoryOperand(const ProgramSpec& program, const CommandLine& line,
+                                    std::size_t most, std::ostream& err) {
+  if (line.operands.empty()) return usageError(program, "no directory given", err);
+  if (line.operands.size() > most) {
+    return usageError(program, "unexpected operand " + line.operands[most], err);
   }
-  replaced = inUse;
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<CsvTable> readImportFile(const std::string& path, std::ostream& err,
-                                       std::string_view tool) {
-  std::string text;
-  if (!readHostFile(path, text)) {
-    err << tool << ": cannot read " << path << '\n';
-    return std::nullopt;
-  }
-  CsvTable table = readCsv(text);
-  if (table.error) {
-    err << tool << ": " << path << ": row " << table.error->row << ", column "
-        << table.error->column << ": " << table.error->what << "; nothing was imported\n";
-    return std::nullopt;
-  }
-  if (table.rows.empty() || table.rows.front().fields != csvHeader()) {
-    err << tool << ": " << path << ": row 1 must be the header row:\n"
-        << csvRecord(csvHeader()) << "nothing was imported\n";
-    return std::nullopt;
-  }
-  return table;
-}
-
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  ToolOptions options;
-  if (!parseToolOptions(args, {}, {"--output"}, options, err)) {
-    err << kExportUsage;
-    return 2;
-  }
-  if (options.help) {
-    out << kExportUsage;
-    return 0;
-  }
-  const std::string& dir = options.directory;
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kExport, args, line, out, err)) return *end;
+  if (std::optional<int> end = directoryOperand(kExport, line, 1, err)) return *end;
+  const std::string& dir = line.operands[0];
+  const std::optional<std::string> output = line.value("output");
+  const bool toStandardOutput = !output || *output == "-";
   try {
     ToolDatabase database(dir);
     if (!holdsDatabase(database, dir, err, "acdir-export")) return 2;
+    if (!toStandardOutput && isDatabaseFile(database, dir, *output)) {
+      err << "acdir-export: " << *output << " is a file of the database in " << dir
+          << "; nothing was written\n";
+      return 2;
+    }
     const DatabaseImage image = readDatabaseImage(database.state(), database.files());
     const std::int64_t positions = recordCount(image.aircraft.view());
     std::string csv = csvRecord(csvHeader());
@@ -133,20 +139,22 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       csv += csvRecord(exportedRow(n, *image.recordOf(n)));
       ++written;
     }
-    const std::string output = options.value("--output");
-    if (output.empty()) {
-      out << csv << std::flush;
+    if (toStandardOutput) {
+      out << csv;
+      if (const std::optional<std::string> why = writeFailure(out)) {
+        if (wroteIntoBrokenPipe(out)) return 2;  // the reader went away: said by its own end
+        err << "acdir-export: cannot write standard output: " << *why << '\n';
+        return 2;
+      }
     } else {
-      std::ofstream file(output, std::ios::binary | std::ios::trunc);
-      file << csv;
-      file.close();
-      if (!file) {
-        err << "acdir-export: cannot write " << output << '\n';
+      ReplacingFile file;
+      if (!file.open(*output) || !file.write(csv) || !file.commit()) {
+        err << "acdir-export: " << file.error() << "; nothing was written\n";
         return 2;
       }
     }
     err << "acdir-export: " << plural(written, "record", "records") << " written"
-        << (output.empty() ? "" : " to " + output) << '\n';
+        << (toStandardOutput ? "" : " to " + *output) << '\n';
     return leftOut == 0 ? 0 : 1;
   } catch (const DosError& e) {
     err << "acdir-export: " << dir << ": " << e.what() << '\n';
@@ -154,61 +162,254 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
 }
 
+std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
+                                          std::ostream& err, std::string_view tool) {
+  const InputText input = readInputFile(path);
+  const std::string name = path == "-" ? std::string("standard input") : path;
+  if (!input.error.empty()) {
+    err << tool << ": " << input.error << "; nothing was imported\n";
+    return std::nullopt;
+  }
+  ImportTable imported{readCsv(input.bytes, delimiter), {}};
+  const CsvTable& table = imported.table;
+  if (table.error) {
+    err << tool << ": " << name << ": row " << table.error->row << ", column "
+        << table.error->column << ": " << table.error->what << "; nothing was imported\n";
+    return std::nullopt;
+  }
+  if (table.rows.empty()) {
+    err << tool << ": " << name << " is empty: row 1 must name the columns, as in\n"
+        << csvRecord(csvHeader()) << "nothing was imported\n";
+    return std::nullopt;
+  }
+  std::string why;
+  std::optional<CsvColumns> columns = csvColumns(table.rows.front(), why);
+  if (!columns) {
+    err << tool << ": " << name << ": " << why << " (row 1 names the columns, from\n"
+        << csvRecord(csvHeader()) << "); nothing was imported\n";
+    return std::nullopt;
+  }
+  imported.columns = std::move(*columns);
+  return imported;
+}
+
+namespace {
+
+// The field separator --delimiter names; nothing for one that cannot be.
+std::optional<char> delimiterOf(const std::string& given) {
+  if (given == "tab" || given == "\\t" || given == "\t") return '\t';
+  if (given.size() == 1 && given != "\"" && given != "\r" && given != "\n") return given[0];
+  return std::nullopt;
+}
+
+// The rows of one import, stored (or, in a dry run, counted) in file order.
+class ImportRun {
+ public:
+  ImportRun(ToolDatabase& database, const ImportTable& input, const CommandLine& line,
+            std::ostream& err)
+      : database_(database),
+        input_(input),
+        err_(err),
+        replace_(line.has("replace")),
+        dryRun_(line.has("dry-run")),
+        form_{line.has("truncate"), line.has("verbatim")} {}
+
+  int run() {
+    // The numbers in use when the run starts; a store finds out again for itself.
+    const std::string index = database_.files().readText(
+        dataFilePath(database_.state(), kRecordIndexFile));
+    for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
+      inUse_[static_cast<std::size_t>(n)] = indexValue(index, n) > 0;
+    }
+    std::vector<ImportedRow> rows;
+    const std::vector<CsvRow>& csv = input_.table.rows;
+    rows.reserve(csv.size());
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+      rows.push_back(importedRow(csv[i], input_.columns, form_));
+      if (rows.back().problems.empty() && rows.back().recordNumber != 0) {
+        named_[static_cast<std::size_t>(rows.back().recordNumber)] = true;
+      }
+    }
+    ProgressLine progress(err_, "acdir-import", rows.size(), progressShown(err_));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      progress.update(i);
+      if (!take(csv[i + 1], rows[i])) {
+        progress.finish();
+        summary(" before row " + std::to_string(csv[i + 1].row));
+        return 2;
+      }
+    }
+    progress.finish();
+    if (notFitting_ != 0) {
+      err_ << "acdir-import: " << plural(notFitting_, "row", "rows")
+           << (notFitting_ == 1 ? " does" : " did") << " not fit: the directory holds 9,998 record "
+           << "numbers (" << (notFitting_ == 1 ? "row " + std::to_string(firstNotFitting_)
+                                               : "rows " + std::to_string(firstNotFitting_) +
+                                                     " to " + std::to_string(lastNotFitting_))
+           << ")\n";
+    }
+    summary("");
+    return skipped_ == 0 && notFitting_ == 0 ? 0 : 1;
+  }
+
+ private:
+  static bool progressShown(std::ostream& err) {
+    return &err == &std::cerr && standardErrorIsTerminal();
+  }
+
+  // One row: reported and skipped, counted as not fitting, or stored. False when a store
+  // failed, which ends the import.
+  bool take(const CsvRow& csv, ImportedRow& row) {
+    for (const std::string& note : row.notes) err_ << note << '\n';
+    if (!row.problems.empty()) {
+      for (const std::string& problem : row.problems) err_ << problem << " -- skipped\n";
+      ++skipped_;
+      return true;
+    }
+    const bool numbered = row.recordNumber != 0;
+    if (!numbered && !(row.recordNumber = lowestFreeNumber())) {
+      notFit(csv.row);
+      return true;
+    }
+    const std::size_t n = static_cast<std::size_t>(row.recordNumber);
+    if (dryRun_) {
+      if (inUse_[n] && !replace_) return skipInUse(csv, row);
+      ++(inUse_[n] ? replaced_ : added_);
+      inUse_[n] = true;
+      return true;
+    }
+    for (;;) {
+      bool wasInUse = false;
+      bool rewritten = false;
+      std::string why;
+      if (!storeRow(row, replace_ && numbered, wasInUse, rewritten, why)) {
+        err_ << "acdir-import: row " << csv.row << ": record number " << row.recordNumber
+             << " could not be stored: " << why << "; the import stopped there\n";
+        return false;
+      }
+      inUse_[static_cast<std::size_t>(row.recordNumber)] = true;
+      if (wasInUse && !numbered) {  // another program took it meanwhile: the next one
+        if (!(row.recordNumber = lowestFreeNumber())) {
+          notFit(csv.row);
+          return true;
+        }
+        continue;
+      }
+      if (wasInUse && !rewritten) return skipInUse(csv, row);
+      ++(rewritten ? replaced_ : added_);
+      return true;
+    }
+  }
+
+  bool skipInUse(const CsvRow& csv, const ImportedRow& row) {
+    err_ << "row " << csv.row << ": record number " << row.recordNumber
+         << " is in use (--replace rewrites it) -- skipped\n";
+    ++skipped_;
+    return true;
+  }
+
+  void notFit(std::size_t row) {
+    if (notFitting_++ == 0) firstNotFitting_ = row;
+    lastNotFitting_ = row;
+  }
+
+  // The lowest number that is free and that no row of the file names; 0 when there is none.
+  int lowestFreeNumber() {
+    while (nextFree_ <= kLastRecordNumber &&
+           (inUse_[static_cast<std::size_t>(nextFree_)] ||
+            named_[static_cast<std::size_t>(nextFree_)])) {
+      ++nextFree_;
+    }
+    return nextFree_ <= kLastRecordNumber ? nextFree_ : 0;
+  }
+
+  // Stores one row through the record store the record screen saves with; false when the store failed (`why` says
+  // how).
+  bool storeRow(const ImportedRow& row, bool mayReplace, bool& inUse, bool& replaced,
+                std::string& why) {
+    DataState& p = database_.state();
+    WorkingRecord& w = p.workingRecord;
+    w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
+    readRecord(p);
+    if (std::optional<DosError> fault = database_.takeFault()) {
+      why = fault->what();
+      return false;
+    }
+    inUse = !w.slotEmpty;
+    replaced = false;
+    if (inUse && !mayReplace) return true;
+    const std::string filedName = inUse ? fieldValue(w.values, field::kAircraftName) : "";
+    w.values = row.values;
+    w.isNew = inUse ? 0 : 1;
+    // The outcome is read from the fault and from isNew below, as the record screen's save sets
+    // them; the record display the screen would clear is no part of a tool.
+    if (w.isNew == 1) {
+      storeNewRecord(p);
+    } else {
+      rewriteRecord(p, filedName);
+    }
+    if (std::optional<DosError> fault = database_.takeFault()) {
+      why = fault->what();
+      return false;
+    }
+    if (w.isNew != 0) {
+      why = database_.lastNotice();
+      return false;
+    }
+    replaced = inUse;
+    return true;
+  }
+
+  void summary(const std::string& where) {
+    err_ << "acdir-import: " << (dryRun_ ? "dry run, nothing written: " : "")
+         << plural(added_, "record", "records") << (dryRun_ ? " would be" : "") << " added, "
+         << replaced_ << " replaced, " << plural(skipped_, "row", "rows") << " skipped" << where
+         << '\n';
+  }
+
+  ToolDatabase& database_;
+  const ImportTable& input_;
+  std::ostream& err_;
+  const bool replace_;
+  const bool dryRun_;
+  const ImportForm form_;
+  std::vector<bool> inUse_ = std::vector<bool>(kLastRecordNumber + 1, false);
+  std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);
+  int nextFree_ = kFirstRecordNumber;
+  std::size_t added_ = 0;
+  std::size_t replaced_ = 0;
+  std::size_t skipped_ = 0;
+  std::size_t notFitting_ = 0;
+  std::size_t firstNotFitting_ = 0;
+  std::size_t lastNotFitting_ = 0;
+};
+
+}  // namespace
+
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  ToolOptions options;
-  if (!parseToolOptions(args, {"--truncate", "--replace"}, {"--input"}, options, err) ||
-      (!options.help && options.value("--input").empty())) {
-    if (!options.help && options.value("--input").empty()) err << "--input FILE is needed\n";
-    err << kImportUsage;
-    return 2;
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kImport, args, line, out, err)) return *end;
+  if (std::optional<int> end = directoryOperand(kImport, line, 2, err)) return *end;
+  const std::string& dir = line.operands[0];
+  std::optional<std::string> input = line.value("input");
+  if (line.operands.size() == 2) {
+    if (input) return usageError(kImport, "give the input once: --input FILE or FILE", err);
+    input = line.operands[1];
   }
-  if (options.help) {
-    out << kImportUsage;
-    return 0;
+  if (!input) return usageError(kImport, "no input given (FILE, or - for standard input)", err);
+  const std::optional<char> delimiter = delimiterOf(line.value("delimiter").value_or(","));
+  if (!delimiter) {
+    return usageError(kImport, "--delimiter is one character (, ; |) or tab, not \"" +
+                                   *line.value("delimiter") + "\"",
+                      err);
   }
-  const std::string& dir = options.directory;
-  const std::optional<CsvTable> table =
-      readImportFile(options.value("--input"), err, "acdir-import");
-  if (!table) return 2;
   try {
     ToolDatabase database(dir);
     if (!holdsDatabase(database, dir, err, "acdir-import")) return 2;
-    std::size_t added = 0;
-    std::size_t replaced = 0;
-    std::size_t skipped = 0;
-    for (std::size_t i = 1; i < table->rows.size(); ++i) {
-      const CsvRow& row = table->rows[i];
-      const ImportedRow record = importedRow(row, options.has("--truncate"));
-      for (const std::string& note : record.notes) out << note << '\n';
-      if (!record.problems.empty()) {
-        for (const std::string& problem : record.problems) out << problem << " -- skipped\n";
-        ++skipped;
-        continue;
-      }
-      bool inUse = false;
-      bool rewritten = false;
-      std::string why;
-      if (!storeRow(database, record, options.has("--replace"), inUse, rewritten, why)) {
-        err << "acdir-import: row " << row.row << ": record number " << record.recordNumber
-            << " could not be stored: " << why << "; the import stopped there\n";
-        out << "acdir-import: " << plural(added, "record", "records") << " added, " << replaced
-            << " replaced, " << plural(skipped, "row", "rows") << " skipped before row " << row.row
-            << '\n';
-        return 2;
-      }
-      if (inUse && !rewritten) {
-        out << "row " << row.row << ": record number " << record.recordNumber
-            << " is in use (--replace rewrites it) -- skipped\n";
-        ++skipped;
-      } else if (rewritten) {
-        ++replaced;
-      } else {
-        ++added;
-      }
-    }
-    out << "acdir-import: " << plural(added, "record", "records") << " added, " << replaced
-        << " replaced, " << plural(skipped, "row", "rows") << " skipped\n";
-    return skipped == 0 ? 0 : 1;
+    const std::optional<ImportTable> table =
+        readImportFile(*input, *delimiter, err, "acdir-import");
+    if (!table) return 2;
+    return ImportRun(database, *table, line, err).run();
   } catch (const DosError& e) {
     err << "acdir-import: " << dir << ": " << e.what() << '\n';
     return 2;

@@ -1,20 +1,26 @@
-// acdir-export DIR [--output FILE] and acdir-import DIR --input FILE [--truncate] [--replace]:
-// the commands behind the programs, so that tests run them in-process. DIR is the aircraft data
-// directory on the host; FILE is CSV as tools/record_csv.h describes it.
+// acdir-export DIR [--output FILE] and acdir-import DIR [--input] FILE [OPTION]...: the commands
+// behind the programs, so that tests run them in-process. DIR is the aircraft data directory on
+// the host; FILE is CSV as tools/record_csv.h describes it.
 //
 // acdir-export writes the header row and every record in use in record-number order, to FILE or
-// to standard output, and says on standard error how many it wrote. A record whose slot points
-// past the end of AIRCRAFT.DAT is left out and named there. Exit status: 0 all written, 1 some
-// left out, 2 could not run.
+// to standard output ("-" or no --output), and says on standard error how many it wrote. A
+// record whose slot points past the end of AIRCRAFT.DAT is left out and named there. Every write
+// is checked; FILE is written under a temporary name and renamed at the end, so a failed export
+// never leaves a part of its CSV under the name asked for; a FILE that is one of the database's
+// own files is refused. When the reader of standard output goes away (`| head`), the export ends
+// without a word. Exit status: 0 all written, 1 some left out, 2 could not run.
 //
-// acdir-import reads the whole of FILE first (a file that is no valid CSV, or whose first row is
-// not the header, stores nothing), then stores its rows in order through the record store the
-// record screen saves with (data/record_store.h): a free number as ADD stores it (record index,
-// record file, letter file), a number in use only with --replace, rewritten in place with its
-// letter entry moved when its name's first character changed. Every row it skips is reported with
-// the reason, one line each, on standard output, followed by a summary. A store that fails (a disk
-// fault, a full record index) ends the import there. Exit status: 0 every row stored, 1 some
-// skipped, 2 could not run or stopped.
+// acdir-import reads the whole of FILE first ("-": standard input; a regular file or a pipe of
+// at most 64 MiB): a file that is no valid CSV, or whose first row names a column that is no
+// field, stores nothing. It then stores its rows in order through the record store the record
+// screen saves with (data/record_store.h): a row with a free number as ADD stores it (record index, record file, letter file), a number in use only with --replace
+// (rewritten in place, its letter entry moved when its name's first character changed). A row
+// without a number takes the lowest number that is free and that no other row of the file
+// names; rows that find none are counted as not fitting. Every row it skips is reported with
+// the reason, one line each, followed by a summary, all on standard error; with --dry-run it
+// says what would be stored and writes nothing. A store that fails (a disk fault, a full record
+// index) ends the import there. Exit status: 0 every row stored, 1 some skipped or not fitting,
+// 2 could not run or stopped.
 #pragma once
 
 #include <iosfwd>
@@ -24,15 +30,23 @@
 #include <vector>
 
 #include "tools/csv.h"
+#include "tools/record_csv.h"
 
 namespace acdir {
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The rows of the import file at host path `path`: nothing, with the reason on `err` after
-// "`tool`: ", when it cannot be read, is no valid CSV or does not start with the header row.
-std::optional<CsvTable> readImportFile(const std::string& path, std::ostream& err,
-                                       std::string_view tool);
+// The rows of an import file and what its columns hold.
+struct ImportTable {
+  CsvTable table;  // row 1 is the header
+  CsvColumns columns;
+};
+
+// Reads the import file at host path `path` ("-": standard input) with `delimiter`: nothing,
+// with the reason on `err` after "`tool`: ", when it cannot be read, is no valid CSV or its
+// header names no known columns.
+std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
+                                          std::ostream& err, std::string_view tool);
 
 }  // namespace acdir

@@ -60,6 +60,7 @@ class Checker {
         dataRecords_(recordCount(data_)),
         lastNumber_(
             static_cast<int>(std::min<std::int64_t>(kLastRecordNumber, indexRecordCount(index_)))) {
+    if (index_.size() < kIndexRecordCount * kIndexRecordLength) rebuildIndex();
     for (int n = kFirstRecordNumber; n <= lastNumber_; ++n) {
       if (inUse(n)) {
         names_[static_cast<std::size_t>(n)] =
@@ -80,7 +81,52 @@ class Checker {
  private:
   void fault(FaultKind kind, const std::string& file, std::int64_t record, std::string what,
              std::string repair) {
-    faults_.push_back({kind, file, record, std::move(what), std::move(repair)});
+    faults_.push_back({kind, file, record, std::move(what), std::move(repair), {file}});
+  }
+
+  // A RECORD.IDX cut short: its lost slots bound again from the letter files and the names in
+  // AIRCRAFT.DAT (see the header); the rest of the check reads the rebuilt file.
+  void rebuildIndex() {
+    const std::size_t size = index_.size();
+    const std::int64_t kept = static_cast<std::int64_t>(size / kIndexRecordLength);
+    rebuilt_.assign(index_.substr(0, static_cast<std::size_t>(kept) * kIndexRecordLength));
+    rebuilt_.resize(kIndexRecordCount * kIndexRecordLength, '\0');
+    std::vector<bool> bound(static_cast<std::size_t>(dataRecords_) + 1, false);
+    for (std::int64_t n = kFirstRecordNumber; n <= kept; ++n) {
+      const std::int16_t slot = indexValue(rebuilt_, n);
+      if (slot >= 1 && slot <= dataRecords_) bound[static_cast<std::size_t>(slot)] = true;
+    }
+    // The unbound positions of each filing character, in position order.
+    std::vector<std::vector<std::int16_t>> unbound(kFilingCharacters.size());
+    for (std::int64_t at = kFirstPosition; at <= dataRecords_; ++at) {
+      if (bound[static_cast<std::size_t>(at)]) continue;
+      const std::optional<char> home =
+          filingCharacterOf(fieldValue(decodeRecord(recordAt(data_, at)), field::kAircraftName));
+      if (home) unbound[kFilingCharacters.find(*home)].push_back(static_cast<std::int16_t>(at));
+    }
+    std::size_t rebound = 0;
+    for (std::size_t i = 0; i < kFilingCharacters.size(); ++i) {
+      std::size_t next = 0;
+      for (const std::int16_t e : letterEntries(in_.letters[i].view())) {
+        if (!isRecordNumber(e) || e <= kept || indexValue(rebuilt_, e) != 0) continue;
+        if (next == unbound[i].size()) break;
+        putIndexValue(rebuilt_, e, unbound[i][next++]);
+        ++rebound;
+      }
+    }
+    fault(FaultKind::kIndexCutShort, in_.recordIndex.name, 0,
+          "the file is " + std::to_string(size) + " bytes long, shorter than its " +
+              std::to_string(kIndexRecordCount) + " records (" +
+              std::to_string(kIndexRecordCount * kIndexRecordLength) +
+              " bytes): the slots of record numbers " +
+              std::to_string(std::max<std::int64_t>(kept + 1, kFirstRecordNumber)) + " to " +
+              std::to_string(kLastRecordNumber) + " are lost",
+          "rebuilt from the letter files and AIRCRAFT.DAT, " + std::to_string(rebound) +
+              (rebound == 1 ? " record number" : " record numbers") +
+              " bound again (a backup of RECORD.IDX, if you have one, is better)");
+    index_ = rebuilt_;
+    out_.recordIndex.bytes = rebuilt_;
+    lastNumber_ = kLastRecordNumber;
   }
 
   // The slot of `number` as stored; 0 beyond the file.
@@ -96,7 +142,7 @@ class Checker {
   std::optional<char> homeOf(int number) const { return filingCharacterOf(nameOf(number)); }
 
   void checkSizes() {
-    completeRecords(in_.recordIndex, out_.recordIndex, kIndexRecordLength);
+    if (rebuilt_.empty()) completeRecords(in_.recordIndex, out_.recordIndex, kIndexRecordLength);
     completeRecords(in_.aircraft, out_.aircraft, kRecordLength);
     for (std::size_t i = 0; i < in_.letters.size(); ++i) {
       completeRecords(in_.letters[i], out_.letters[i], kIndexRecordLength);
@@ -189,8 +235,9 @@ class Checker {
       putRecordBytes(*out_.aircraft.bytes, to, recordAt(data_, from));
       putIndexValue(*out_.recordIndex.bytes, n, static_cast<std::int16_t>(to));
       lastPosition = to;
-      faults_[firstSlotFault + copyFaults[i]].repair =
-          "copied to its own position " + std::to_string(to);
+      Fault& copied = faults_[firstSlotFault + copyFaults[i]];
+      copied.repair = "copied to its own position " + std::to_string(to);
+      copied.changes = {in_.aircraft.name, in_.recordIndex.name};
     }
     if (lastPosition != header) {
       putIndexValue(*out_.recordIndex.bytes, 1, static_cast<std::int16_t>(lastPosition));
@@ -285,6 +332,7 @@ class Checker {
               "record number " + std::to_string(n) + ", " + shownName(nameOf(n)) +
                   ", is listed in no letter file",
               "filed in " + target);
+        faults_.back().changes = {target};
       }
       entries_[kFilingCharacters.find(*home)].push_back(static_cast<std::int16_t>(n));
       kept_[static_cast<std::size_t>(n)] = {*home, 0};
@@ -298,6 +346,7 @@ class Checker {
         faults_[at].repair = "dropped (" + letterFileName(*home) + " lists it)";
       } else {
         faults_[at].repair = "moved to " + letterFileName(*home);
+        faults_[at].changes.push_back(letterFileName(*home));
       }
     }
     for (const auto& [at, i] : headerFaults_) {
@@ -329,6 +378,7 @@ class Checker {
   const DatabaseImage& in_;
   DatabaseImage out_;
   std::string_view index_;
+  std::string rebuilt_;  // RECORD.IDX rebuilt when it was cut short; empty otherwise
   std::string_view data_;
   std::int64_t dataRecords_;
   int lastNumber_;

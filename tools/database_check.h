@@ -3,6 +3,12 @@
 // finds clean. A repair changes only what can be recomputed without guessing:
 //   - a file whose size is not whole records is completed with zero bytes, which is how its
 //     missing bytes read already;
+//   - a RECORD.IDX shorter than its 9,999 records (which only a fault makes: INSTALL writes them
+//     all and stores only lengthen it) is rebuilt: the lost slots read 0, and each letter file's
+//     entries that name a number whose slot was lost are bound again, in the order they were
+//     filed, to the positions in AIRCRAFT.DAT that no slot names and whose record's name files
+//     it in that letter file, in position order (both grow in the order records are stored), so
+//     no letter entry that can still reach its record is lost;
 //   - a negative slot becomes 0 (it reads as free); a slot pointing past the end of
 //     AIRCRAFT.DAT is freed (the record it names was never written);
 //   - a slot pointing at position 1 (which holds no record) or at a position that a lower
@@ -33,6 +39,7 @@ namespace acdir {
 
 enum class FaultKind {
   kPartialRecord,        // a file whose size is not whole records
+  kIndexCutShort,        // RECORD.IDX shorter than its 9,999 records
   kIndexHeader,          // lastPosition out of range
   kNegativeSlot,         // a slot holding a negative position
   kSlotPastEnd,          // a slot pointing past the end of AIRCRAFT.DAT
@@ -54,6 +61,7 @@ struct Fault {
   std::int64_t record;  // the file's record (a position in AIRCRAFT.DAT); 0 for the whole file
   std::string what;     // what is wrong, one line
   std::string repair;   // what the repair does about it; empty when it cannot be repaired
+  std::vector<std::string> changes;  // the files the repair writes
 };
 
 struct CheckResult {

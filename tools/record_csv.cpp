@@ -10,21 +10,30 @@
 namespace acdir {
 namespace {
 
-constexpr std::size_t kCsvColumns = kFieldCount + 1;
-
 std::string codePointText(char32_t cp) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
   return text;
 }
 
+std::string nameOfField(int field) {
+  return field == 0 ? std::string("recordNumber")
+                    : std::string(recordFields[static_cast<std::size_t>(field - 1)].name);
+}
+
 // "row R, column C (name)" for a problem in a value.
-std::string placeOf(const CsvRow& row, std::size_t column) {
-  std::string place = "row " + std::to_string(row.row) + ", column " + std::to_string(column);
-  place += " (";
-  place += column == 1 ? std::string("recordNumber") : std::string(recordFields[column - 2].name);
-  place += ")";
-  return place;
+std::string placeOf(const CsvRow& row, std::size_t column, int field) {
+  return "row " + std::to_string(row.row) + ", column " + std::to_string(column) + " (" +
+         nameOfField(field) + ")";
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 // Why `value` cannot be stored as code page 437 text, or nothing.
@@ -51,6 +60,16 @@ std::optional<std::string> cp437Problem(const std::string& value, std::string& b
   return std::nullopt;
 }
 
+// The record number of a recordNumber value: 0 for an empty one, -1 for one that is none.
+int recordNumberIn(const std::string& value) {
+  const std::string number = trimText(value, Trim::kBoth);
+  if (number.empty()) return 0;
+  const bool digits =
+      number.size() <= 5 && number.find_first_not_of("0123456789") == std::string::npos;
+  const int n = digits ? std::stoi(number) : -1;
+  return isRecordNumber(n) ? n : -1;
+}
+
 }  // namespace
 
 std::vector<std::string> csvHeader() {
@@ -69,43 +88,76 @@ std::vector<std::string> exportedRow(int number, const RecordValues& values) {
   return row;
 }
 
-ImportedRow importedRow(const CsvRow& row, bool truncate) {
+bool CsvColumns::hasRecordNumber() const {
+  for (int f : fieldOf) {
+    if (f == 0) return true;
+  }
+  return false;
+}
+
+std::optional<CsvColumns> csvColumns(const CsvRow& header, std::string& why) {
+  const std::vector<std::string> names = csvHeader();
+  CsvColumns columns;
+  std::vector<std::size_t> columnOf(names.size(), 0);
+  for (std::size_t c = 0; c < header.fields.size(); ++c) {
+    const std::string& given = header.fields[c];
+    std::size_t field = 0;
+    while (field < names.size() && !sameName(given, names[field])) ++field;
+    const std::string place = "row " + std::to_string(header.row) + ", column " + std::to_string(c + 1);
+    if (field == names.size()) {
+      why = place + ": \"" + given + "\" is no field name";
+      return std::nullopt;
+    }
+    if (columnOf[field] != 0) {
+      why = place + ": " + names[field] + " is named twice (first in column " +
+            std::to_string(columnOf[field]) + ")";
+      return std::nullopt;
+    }
+    columnOf[field] = c + 1;
+    columns.fieldOf.push_back(static_cast<int>(field));
+  }
+  return columns;
+}
+
+ImportedRow importedRow(const CsvRow& row, const CsvColumns& columns, ImportForm form) {
   ImportedRow out;
-  if (row.fields.size() != kCsvColumns) {
+  if (row.fields.size() != columns.fieldOf.size()) {
     out.problems.push_back("row " + std::to_string(row.row) + ": " +
                            std::to_string(row.fields.size()) + " fields, not " +
-                           std::to_string(kCsvColumns));
+                           std::to_string(columns.fieldOf.size()));
     return out;
   }
-  const std::string number = trimText(row.fields[0], Trim::kBoth);
-  const bool digits = !number.empty() && number.size() <= 5 &&
-                      number.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) out.recordNumber = std::stoi(number);
-  if (!digits || !isRecordNumber(out.recordNumber)) {
-    out.problems.push_back(placeOf(row, 1) + ": \"" + row.fields[0] +
-                           "\" is no record number (2 to 9999)");
-  }
-  for (std::size_t i = 0; i < recordFields.size(); ++i) {
-    const RecordField& f = recordFields[i];
-    const std::size_t column = i + 2;
-    std::string bytes;
-    if (std::optional<std::string> problem = cp437Problem(row.fields[column - 1], bytes)) {
-      out.problems.push_back(placeOf(row, column) + ": " + *problem);
+  for (std::size_t c = 0; c < row.fields.size(); ++c) {
+    const int field = columns.fieldOf[c];
+    const std::string& given = row.fields[c];
+    if (field == 0) {
+      out.recordNumber = recordNumberIn(given);
+      if (out.recordNumber < 0) {
+        out.problems.push_back(placeOf(row, c + 1, field) + ": \"" + given +
+                               "\" is no record number (2 to 9999)");
+      }
       continue;
     }
-    std::string stored = upperCaseText(trimText(bytes, Trim::kBoth));
+    const RecordField& f = recordFields[static_cast<std::size_t>(field - 1)];
+    std::string bytes;
+    if (std::optional<std::string> problem = cp437Problem(given, bytes)) {
+      out.problems.push_back(placeOf(row, c + 1, field) + ": " + *problem);
+      continue;
+    }
+    std::string stored = form.verbatim ? bytes : upperCaseText(trimText(bytes, Trim::kBoth));
     if (stored.size() > static_cast<std::size_t>(f.width)) {
       const std::string wide =
           std::to_string(stored.size()) + " characters, wider than its " + std::to_string(f.width);
-      if (!truncate) {
-        out.problems.push_back(placeOf(row, column) + ": " + wide + " (--truncate cuts it)");
+      if (!form.truncate) {
+        out.problems.push_back(placeOf(row, c + 1, field) + ": " + wide + " (--truncate cuts it)");
         continue;
       }
-      out.notes.push_back(placeOf(row, column) + ": " + wide + ", cut to " +
+      out.notes.push_back(placeOf(row, c + 1, field) + ": " + wide + ", cut to " +
                           std::to_string(f.width));
-      stored = trimText(stored.substr(0, static_cast<std::size_t>(f.width)), Trim::kRight);
+      stored = stored.substr(0, static_cast<std::size_t>(f.width));
+      if (!form.verbatim) stored = trimText(stored, Trim::kRight);
     }
-    out.values[i] = std::move(stored);
+    out.values[static_cast<std::size_t>(field - 1)] = std::move(stored);
   }
   return out;
 }

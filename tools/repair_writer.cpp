@@ -6,6 +6,7 @@
 #include "data/data_state.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
+#include "platform/error_code.h"
 
 namespace acdir {
 namespace {
@@ -69,19 +70,26 @@ RepairWrites writeRepairs(DataState& p, const DatabaseImage& before, const Datab
   std::erase_if(files, [](const auto& f) { return !changedFile(*f.first, *f.second); });
 
   RepairWrites writes;
-  for (const auto& [old, fresh] : files) {
-    if (!old->exists()) continue;
-    const std::string backup = freeBackupName(p, old->name);
-    p.devices.files.writeText(dataFilePath(p, backup), *old->bytes);
-    writes.backups.push_back(backup);
-  }
-  for (const auto& [old, fresh] : files) {
-    if (fresh == &after.aircraft) {
-      writeRecordFile(p, *old, *fresh);
-    } else {
-      writeIndexFile(p, *old, *fresh);
+  std::size_t done = 0;
+  try {
+    for (const auto& [old, fresh] : files) {
+      if (!old->exists()) continue;
+      const std::string backup = freeBackupName(p, old->name);
+      p.devices.files.writeCopy(dataFilePath(p, old->name), dataFilePath(p, backup), *old->bytes);
+      writes.backups.push_back(backup);
     }
-    writes.changed.push_back(fresh->name);
+    for (; done < files.size(); ++done) {
+      const auto& [old, fresh] = files[done];
+      if (fresh == &after.aircraft) {
+        writeRecordFile(p, *old, *fresh);
+      } else {
+        writeIndexFile(p, *old, *fresh);
+      }
+      writes.changed.push_back(fresh->name);
+    }
+  } catch (const DosError& e) {
+    writes.failure = e.what();
+    for (; done < files.size(); ++done) writes.unchanged.push_back(files[done].second->name);
   }
   return writes;
 }

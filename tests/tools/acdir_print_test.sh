@@ -104,16 +104,26 @@ expect_status 2 "no DejaVu Sans Mono" env FONTCONFIG_FILE="$work/fonts.conf" \
 grep -q 'DejaVu Sans Mono is not installed (Debian package fonts-dejavu-core)' "$work/err" \
   || fail "the missing face is named"
 
+# Usage errors (2), with the hint.
+for args in "$fixture" "--text --pdf $fixture" "--text --color $fixture" \
+    "--pdf --paper legal $fixture" "--pdf -o" "--text $fixture $fixture"; do
+  # shellcheck disable=SC2086
+  expect_status 2 "usage error: $args" "$tool" $args
+  grep -q "^Try 'acdir-print --help' for more information.\$" "$work/err" \
+    || fail "usage error $args: the hint"
+done
+expect_status 0 "--version" "$tool" --version
+grep -q '^acdir-print [0-9][0-9.]*$' "$work/out" || fail "--version shows the version"
+"$tool" --text --output=- "$fixture" | cmp -s - "$work/listing.txt" || fail "--output=- is standard output"
+expect_status 2 "standard output full" sh -c '"$0" --text "$1" > /dev/full' "$tool" "$fixture"
+grep -q 'cannot write standard output' "$work/err" || fail "a full standard output is reported"
+
 # Bad input (1).
 : > "$work/empty.prn"
 printf '\r\n\r\n\f\r\n' > "$work/blank.prn"
-expect_status 1 "no mode" "$tool" "$fixture"
-expect_status 1 "two modes" "$tool" --text --pdf "$fixture"
-expect_status 1 "unknown option" "$tool" --text --color "$fixture"
-expect_status 1 "bad paper" "$tool" --pdf --paper legal "$fixture"
-expect_status 1 "missing value" "$tool" --pdf -o
 expect_status 1 "missing input" "$tool" --text "$work/none.prn"
-expect_status 1 "two inputs" "$tool" --text "$fixture" "$fixture"
+expect_status 1 "a directory as input" "$tool" --text "$work"
+grep -q 'is a directory' "$work/err" || fail "a directory as input is said in words"
 expect_status 1 "empty input" "$tool" --text "$work/empty.prn"
 expect_status 1 "nothing printed" "$tool" --pdf -o "$work/x.pdf" "$work/blank.prn"
 grep -q 'nothing printed in' "$work/err" || fail "an input without print is reported"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/unprivileged.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/check_command.h"
 
@@ -115,6 +116,21 @@ TEST(CheckFaults, EachKindReportedRepairedAndCleanAfterwards) {
          EXPECT_EQ(d.slot(1), 6);
          EXPECT_EQ(d.storedRecord(6), d.storedRecord(3));
          EXPECT_EQ(d.dataFile("C.IDX"), int16s({4, 3, 4, 7}));
+       }},
+      {"RECORD.IDX cut short after the slot of record number 3",
+       [](ToolsDatabase& d) {
+         d.writeDataFile("RECORD.IDX", d.dataFile("RECORD.IDX").substr(0, 7));
+       },
+       {{"RECORD.IDX: the file is 7 bytes long, shorter than its 9999 records (19998 bytes): the "
+         "slots of record numbers 4 to 9999 are lost",
+         "rebuilt from the letter files and AIRCRAFT.DAT, 2 record numbers bound again (a backup "
+         "of RECORD.IDX, if you have one, is better)"}},
+       [](ToolsDatabase& d) {
+         EXPECT_EQ(d.dataFile("RECORD.IDX").size(), 19998u);
+         EXPECT_EQ(d.slot(3), 3);
+         EXPECT_EQ(d.slot(4), 4) << "CESSNA 172, the second entry of C.IDX";
+         EXPECT_EQ(d.slot(5), 5) << "PIPER CUB, the entry of P.IDX";
+         EXPECT_EQ(d.dataFile("C.IDX"), int16s({3, 3, 4})) << "no letter entry is lost";
        }},
       {"a slot at position 1",
        [](ToolsDatabase& d) { d.setIndex("RECORD.IDX", 7, 1); },
@@ -259,10 +275,6 @@ TEST(CheckFaults, WhatTheProgramWritesIsNoFault) {
       {"a lower-case name is filed under its upper-case letter",
        [](ToolsDatabase& d) { d.store(6, {.name = "sky lower"}); }},
       {"a full record index", [](ToolsDatabase& d) { d.setIndex("RECORD.IDX", 1, 32767); }},
-      {"a short record index",
-       [](ToolsDatabase& d) {
-         d.writeDataFile("RECORD.IDX", d.dataFile("RECORD.IDX").substr(0, 12));
-       }},
       {"stale entries after a delete",
        [](ToolsDatabase& d) {
          d.setIndex("RECORD.IDX", 3, 0);
@@ -300,6 +312,43 @@ TEST(CheckRepair, KeepsEveryChangedFileAndNeverOverwritesAnOlderBackup) {
   EXPECT_EQ(d.dataFile("C.IDX.BAK1"), secondDamage);
   EXPECT_EQ(d.dataFile("RECORD.IDX.BAK"), index);
   EXPECT_EQ(check({d.directory()}).status, 0);
+}
+
+TEST(CheckRepair, BackupsKeepTheModeOfTheirFile) {
+  ToolsDatabase d;
+  d.setLetters("C.IDX", {3, 4, 3});
+  d.setIndex("RECORD.IDX", 1, 0);
+  namespace fs = std::filesystem;
+  fs::permissions(d.hostPath("NV/AIRCRAFT/C.IDX"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(d.hostPath("NV/AIRCRAFT/RECORD.IDX"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(check({d.directory(), "--repair"}).status, 1);
+  EXPECT_EQ(fs::status(d.hostPath("NV/AIRCRAFT/C.IDX.BAK")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(d.hostPath("NV/AIRCRAFT/RECORD.IDX.BAK")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (const auto& entry : fs::directory_iterator(d.hostPath("NV/AIRCRAFT"))) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file was left";
+  }
+}
+
+TEST(CheckRepair, ARepairThatCannotBeWrittenSaysSoAndLeavesNoEmptyBackup) {
+  ToolsDatabase d;
+  d.setIndex("RECORD.IDX", 1, 4);
+  const auto before = d.files();
+  namespace fs = std::filesystem;
+  EXPECT_TRUE(asUnprivileged(d.hostPath(""), [&] {
+    fs::permissions(d.hostPath("NV/AIRCRAFT"), fs::perms::owner_read | fs::perms::owner_exec);
+    const ToolRun run = check({d.directory(), "--repair"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(faultLines(run),
+              std::vector<std::string>{
+                  "RECORD.IDX record 1: lastPosition 4 is below position 5, which record number 5 "
+                  "uses -- not repaired: error 70: " +
+                  d.directory() + "/RECORD.IDX.BAK: Permission denied"});
+    EXPECT_NE(run.err.find("acdir-check: not repaired: RECORD.IDX: "), std::string::npos) << run.err;
+    EXPECT_EQ(d.files(), before) << "no backup, empty or not, and no change";
+  }));
 }
 
 TEST(CheckRepair, ACopyWithNoPositionLeftStaysReported) {
@@ -369,7 +418,7 @@ TEST(CheckCommand, ExitStatusOfEveryWayARunEnds) {
   const std::vector<Case> cases = {
       {"no arguments", {}, 2, "no directory given"},
       {"an unknown option", {d.directory(), "--fix"}, 2, "unknown option --fix"},
-      {"two directories", {d.directory(), d.directory()}, 2, "one directory only"},
+      {"two directories", {d.directory(), d.directory()}, 2, "unexpected operand"},
       {"a directory that is not there", {d.directory() + "/NONE"}, 2, "is no directory"},
       {"a directory without a database",
        {empty.path().string()},
@@ -377,6 +426,8 @@ TEST(CheckCommand, ExitStatusOfEveryWayARunEnds) {
        "holds no database: RECORD.IDX is missing"},
       {"a clean database", {d.directory()}, 0, ""},
       {"--help", {"--help"}, 0, ""},
+      {"--version", {"--version"}, 0, ""},
+      {"-r and -p together", {"-rp", d.directory()}, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,8 +435,8 @@ TEST(CheckCommand, ExitStatusOfEveryWayARunEnds) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.errorText), std::string::npos) << run.err;
   }
-  EXPECT_NE(check({"--help"}).out.find("usage: acdir-check DIR [--repair] [--plausible]"),
-            std::string::npos);
+  EXPECT_NE(check({"--help"}).out.find("usage: acdir-check [OPTION]... DIR"), std::string::npos);
+  EXPECT_EQ(check({"--version"}).out.rfind("acdir-check ", 0), 0u);
 
   std::filesystem::remove(d.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"));
   const ToolRun noData = check({d.directory(), "--repair"});

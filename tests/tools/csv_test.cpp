@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <tuple>
 
 #include "tests/tools/tools_fixture.h"
 #include "tools/check_command.h"
 #include "tools/csv.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
+#include "platform/stream_files.h"
+#include "tests/support/unprivileged.h"
 
 namespace acdir::testing {
 namespace {
@@ -48,6 +55,16 @@ TEST(CsvReader, ReadsRfc4180AndTheCommonVariants) {
     const CsvTable table = readCsv(c.text);
     EXPECT_FALSE(table.error);
     EXPECT_EQ(fieldsOf(table), c.rows);
+  }
+  const std::vector<std::tuple<std::string, char, std::string, Rows>> delimited = {
+      {"semicolons", ';', "a;\"b;c\";d,e\r\n", {{"a", "b;c", "d,e"}}},
+      {"tabs", '\t', "a\t\"b\tc\"\t\r\n", {{"a", "b\tc", ""}}},
+  };
+  for (const auto& [what, delimiter, text, rows] : delimited) {
+    SCOPED_TRACE(what);
+    const CsvTable table = readCsv(text, delimiter);
+    EXPECT_FALSE(table.error);
+    EXPECT_EQ(fieldsOf(table), rows);
   }
   const CsvTable counted = readCsv("a\r\n\r\nb\r\n\"c\r\nd\"\r\ne\r\n");
   ASSERT_EQ(counted.rows.size(), 4u);
@@ -94,12 +111,53 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsItAndReadsBackTheSame) {
   EXPECT_EQ(fieldsOf(readCsv(line)), Rows{fields});
 }
 
+// The columns of acdir-export's header.
+const CsvColumns& exportColumns() {
+  static const CsvColumns columns = [] {
+    std::string why;
+    return *csvColumns(CsvRow{1, csvHeader()}, why);
+  }();
+  return columns;
+}
+
 // A data row with `number` and the given values in field order; the rest empty.
 CsvRow dataRow(std::size_t row, const std::string& number, std::vector<std::string> values) {
   values.resize(kFieldCount);
   CsvRow r{row, {number}};
   r.fields.insert(r.fields.end(), values.begin(), values.end());
   return r;
+}
+
+TEST(CsvColumnsOfAHeader, AnyOrderAnySubsetAnyCaseButNoUnknownOrTwice) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> header;
+    std::vector<int> fields;  // empty: refused
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"the export's header", csvHeader(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                             16, 17, 18, 19, 20}, ""},
+      {"shuffled, a subset, no record numbers, any case",
+       {"Manufacturer", "AIRCRAFTNAME", "engines"},
+       {7, 1, 2},
+       ""},
+      {"an unknown column", {"aircraftName", "colour"}, {}, "row 1, column 2: \"colour\" is no field name"},
+      {"a column named twice",
+       {"engines", "aircraftName", "ENGINES"},
+       {},
+       "row 1, column 3: engines is named twice (first in column 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const std::optional<CsvColumns> columns = csvColumns(CsvRow{1, c.header}, why);
+    EXPECT_EQ(columns.has_value(), !c.fields.empty());
+    if (columns) {
+      EXPECT_EQ(columns->fieldOf, c.fields);
+    }
+    EXPECT_EQ(why, c.why);
+  }
 }
 
 TEST(ImportedRow, TakesTheStoredFormAndRefusesWithRowAndColumn) {
@@ -169,7 +227,7 @@ TEST(ImportedRow, TakesTheStoredFormAndRefusesWithRowAndColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ImportedRow r = importedRow(c.row, c.truncate);
+    const ImportedRow r = importedRow(c.row, exportColumns(), ImportForm{c.truncate, false});
     EXPECT_EQ(r.problems, c.problems);
     if (c.problems.empty()) {
       EXPECT_EQ(r.recordNumber, 7);
@@ -177,6 +235,20 @@ TEST(ImportedRow, TakesTheStoredFormAndRefusesWithRowAndColumn) {
     }
     EXPECT_EQ(r.notes.size(), c.truncate ? 1u : 0u);
   }
+}
+
+TEST(ImportedRow, VerbatimKeepsBlanksAndLetterCaseAndAnEmptyNumberIsLeftToTheStore) {
+  std::string why;
+  const CsvColumns columns = *csvColumns(CsvRow{1, {"aircraftName", "recordNumber"}}, why);
+  const ImportedRow verbatim =
+      importedRow(CsvRow{2, {"  Cessna 150 ", "7"}}, columns, ImportForm{false, true});
+  EXPECT_TRUE(verbatim.problems.empty());
+  EXPECT_EQ(fieldValue(verbatim.values, field::kAircraftName), "  Cessna 150 ");
+  const ImportedRow cut = importedRow(CsvRow{2, {" a very long aircraft name", ""}}, columns,
+                                      ImportForm{true, true});
+  EXPECT_EQ(fieldValue(cut.values, field::kAircraftName), " a very long aircraf");
+  EXPECT_EQ(cut.recordNumber, 0) << "an empty number takes the lowest free one when stored";
+  EXPECT_EQ(importedRow(CsvRow{2, {"X", " "}}, columns, ImportForm{}).recordNumber, 0);
 }
 
 ToolRun exportCsv(const std::vector<std::string>& args) {
@@ -187,6 +259,8 @@ ToolRun importCsv(const std::vector<std::string>& args) {
 }
 
 struct CsvDatabase : ToolsDatabase {
+  // The stored bytes of record number `n`.
+  std::string recordOf(int n) const { return storedRecord(slot(n)); }
   std::string csvPath(const std::string& name) const { return hostPath(name).string(); }
   void writeCsv(const std::string& name, const std::string& text) const {
     writeHostFile(name, text);
@@ -211,17 +285,23 @@ TEST(CsvCommands, RoundTripThroughAFreshInstallGivesTheSameFile) {
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "acdir-export: 5 records written to " + d.csvPath("first.csv") + "\n");
 
-  DataScenario fresh;
-  ASSERT_EQ(fresh.install(), RunEnd::kReturned);
-  const std::string freshDir = fresh.hostPath(DataScenario::kDataDir).string();
-  const ToolRun imported = importCsv({freshDir, "--input", d.csvPath("first.csv"), "--replace"});
-  EXPECT_EQ(imported.status, 0) << imported.out;
-  EXPECT_EQ(imported.out, "acdir-import: 4 records added, 1 replaced, 0 rows skipped\n");
+  for (const bool verbatim : {false, true}) {
+    SCOPED_TRACE(verbatim ? "--verbatim" : "the editor's form");
+    DataScenario fresh;
+    ASSERT_EQ(fresh.install(), RunEnd::kReturned);
+    const std::string freshDir = fresh.hostPath(DataScenario::kDataDir).string();
+    std::vector<std::string> args{freshDir, "--input", d.csvPath("first.csv"), "--replace"};
+    if (verbatim) args.push_back("--verbatim");
+    const ToolRun imported = importCsv(args);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err, "acdir-import: 4 records added, 1 replaced, 0 rows skipped\n");
+    EXPECT_EQ(imported.out, "") << "standard output carries data only";
 
-  const ToolRun second = exportCsv({freshDir, "--output", d.csvPath("second.csv")});
-  ASSERT_EQ(second.status, 0);
-  EXPECT_EQ(d.readHostFile("second.csv"), d.readHostFile("first.csv"));
-  EXPECT_EQ(runTool(runCheck, {freshDir}).status, 0) << "the imported database checks clean";
+    const ToolRun second = exportCsv({freshDir, "--output", d.csvPath("second.csv")});
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(d.readHostFile("second.csv"), d.readHostFile("first.csv"));
+    EXPECT_EQ(runTool(runCheck, {freshDir}).status, 0) << "the imported database checks clean";
+  }
 
   const std::string text = d.readHostFile("first.csv");
   EXPECT_NE(text.find("9999,\"PIPER \"\"CUB\"\", J-3\""), std::string::npos) << text;
@@ -230,6 +310,26 @@ TEST(CsvCommands, RoundTripThroughAFreshInstallGivesTheSameFile) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\xc3\xa9\xe2\x98\xba\xe2\x99\xaa\xc2\xa0"), std::string::npos);
+}
+
+TEST(CsvCommands, OnlyVerbatimGivesBackLowerCaseAndLeadingBlanks) {
+  CsvDatabase d;
+  d.store(6, "  piper lower", "1");
+  ASSERT_EQ(exportCsv({d.directory(), "--output", d.csvPath("first.csv")}).status, 0);
+  for (const bool verbatim : {false, true}) {
+    SCOPED_TRACE(verbatim ? "--verbatim" : "the editor's form");
+    DataScenario fresh;
+    ASSERT_EQ(fresh.install(), RunEnd::kReturned);
+    const std::string freshDir = fresh.hostPath(DataScenario::kDataDir).string();
+    std::vector<std::string> args{freshDir, d.csvPath("first.csv"), "--replace"};
+    if (verbatim) args.push_back("--verbatim");
+    ASSERT_EQ(importCsv(args).status, 0);
+    const ToolRun second = exportCsv({freshDir});
+    EXPECT_EQ(second.out == d.readHostFile("first.csv"), verbatim);
+    EXPECT_NE(second.out.find(verbatim ? "6,\"  piper lower\"" : "6,PIPER LOWER"),
+              std::string::npos)
+        << second.out;
+  }
 }
 
 TEST(CsvCommands, ImportStoresAsAddDoesAndReportsEveryRowItSkips) {
@@ -242,7 +342,7 @@ TEST(CsvCommands, ImportStoresAsAddDoesAndReportsEveryRowItSkips) {
   d.writeCsv("in.csv", rows);
   const ToolRun run = importCsv({d.directory(), "--input", d.csvPath("in.csv")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(linesOf(run.out),
+  EXPECT_EQ(linesOf(run.err),
             (std::vector<std::string>{
                 "row 3: record number 3 is in use (--replace rewrites it) -- skipped",
                 "row 4, column 2 (aircraftName): character 7 \"\xe2\x82\xac\" (U+20AC) has no code "
@@ -267,7 +367,7 @@ TEST(CsvCommands, ReplaceRewritesInPlaceAndMovesTheLetterEntryOfARename) {
                            "4,CESSNA 172 RENEWED,1,,,,,,,,,,,,,,,,,,\r\n");
   const auto index = d.dataFile("RECORD.IDX");
   const ToolRun run = importCsv({d.directory(), "--input", d.csvPath("in.csv"), "--replace"});
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(d.dataFile("RECORD.IDX"), index) << "a replace binds no new position";
   EXPECT_EQ(d.storedRecord(3).substr(0, 9), "PIPER 150");
   EXPECT_EQ(d.storedRecord(4).substr(0, 18), "CESSNA 172 RENEWED");
@@ -281,7 +381,7 @@ TEST(CsvCommands, TruncateCutsAndNotes) {
   d.writeCsv("in.csv", d.header() + "6,CESSNA 172 SKYHAWK II XP,12345,,,,,,,,,,,,,,,,,,\r\n");
   const ToolRun run = importCsv({d.directory(), "--input", d.csvPath("in.csv"), "--truncate"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(linesOf(run.out),
+  EXPECT_EQ(linesOf(run.err),
             (std::vector<std::string>{
                 "row 2, column 2 (aircraftName): 24 characters, wider than its 20, cut to 20",
                 "row 2, column 3 (engines): 5 characters, wider than its 2, cut to 2",
@@ -289,26 +389,140 @@ TEST(CsvCommands, TruncateCutsAndNotes) {
   EXPECT_EQ(d.storedRecord(6).substr(0, 22), "CESSNA 172 SKYHAWK I12");
 }
 
-TEST(CsvCommands, AFileThatIsNoValidCsvOrLacksTheHeaderStoresNothing) {
+TEST(CsvCommands, AnInputThatCannotBeTakenStoresNothing) {
   struct Case {
     std::string what;
-    std::string text;
+    std::string text;  // written to in.csv, unless the input is another path
+    std::string input;
     std::string error;
   };
   CsvDatabase d;
   const std::vector<Case> cases = {
-      {"a stray quote", d.header() + "6,ONE,,,,,,,,,,,,,,,,,,,\r\n7,TW\"O\r\n",
+      {"a stray quote", d.header() + "6,ONE,,,,,,,,,,,,,,,,,,,\r\n7,TW\"O\r\n", "",
        "in.csv: row 3, column 2: a double quote inside an unquoted field; nothing was imported"},
-      {"no header", "6,ONE,,,,,,,,,,,,,,,,,,,\r\n", "row 1 must be the header row"},
-      {"an empty file", "", "row 1 must be the header row"},
+      {"a first row of data", "6,ONE,,,,,,,,,,,,,,,,,,,\r\n", "",
+       "in.csv: row 1, column 1: \"6\" is no field name"},
+      {"an unknown column", "aircraftName,colour\r\nX,RED\r\n", "",
+       "row 1, column 2: \"colour\" is no field name"},
+      {"an empty file", "", "", "in.csv is empty: row 1 must name the columns"},
+      {"a directory", "", d.directory(), d.directory() + " is a directory"},
+      {"a device", "", "/dev/zero", "/dev/zero is a character device"},
+      {"a file that is not there", "", d.csvPath("none.csv"), "cannot read " + d.csvPath("none.csv") + ": No such file or directory"},
   };
   const auto before = d.files();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     d.writeCsv("in.csv", c.text);
-    const ToolRun run = importCsv({d.directory(), "--input", d.csvPath("in.csv")});
+    const ToolRun run = importCsv({d.directory(), c.input.empty() ? d.csvPath("in.csv") : c.input});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_EQ(d.files(), before);
+  }
+}
+
+TEST(InputFile, TakesAFileOrAPipeUpToItsLimitAndNothingElse) {
+  TempDir dir;
+  const std::string file = (dir.path() / "in.csv").string();
+  std::ofstream(file) << "0123456789";
+  EXPECT_EQ(readInputFile(file, 10).bytes, "0123456789");
+  EXPECT_EQ(readInputFile(file, 9).error, file + " is larger than 9 bytes");
+  const std::string fifo = (dir.path() / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(inChild([&] {
+    if (::fork() == 0) {
+      std::ofstream(fifo) << std::string(100, 'x');
+      ::_exit(0);
+    }
+    EXPECT_EQ(readInputFile(fifo, 99).error, fifo + " is larger than 99 bytes")
+        << "a pipe is read only up to its limit";
+  }));
+}
+
+// A database whose numbers are all in use but 3, 9997 and 9998 (their slots all name position
+// 2, which the import does not mind).
+void fillAllBut3And9997And9998(CsvDatabase& d) {
+  std::string index = d.dataFile("RECORD.IDX");
+  for (int n = 6; n <= kLastRecordNumber; ++n) {
+    if (n == 9997 || n == 9998) continue;
+    index.replace(static_cast<std::size_t>(n - 1) * 2, 2, int16s({2}));
+  }
+  index.replace(2 * 2, 2, int16s({0}));  // record number 3
+  d.writeDataFile("RECORD.IDX", index);
+}
+
+TEST(CsvCommands, AFleetFileInAnyColumnOrderWithoutNumbersTakesTheLowestFreeOnes) {
+  CsvDatabase d;
+  // Columns shuffled and some missing, names in any case; no recordNumber column.
+  d.writeCsv("fleet.csv",
+             "Manufacturer,engines,AIRCRAFTNAME\r\nCessna,1,c182 one\r\nBoeing,4,b747 two\r\n");
+  const ToolRun run = importCsv({d.directory(), d.csvPath("fleet.csv")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "acdir-import: 2 records added, 0 replaced, 0 rows skipped\n");
+  EXPECT_EQ(d.recordOf(6).substr(0, 22), "C182 ONE            1 ");
+  EXPECT_EQ(d.recordOf(6).substr(52, 15), "CESSNA         ");
+  EXPECT_EQ(d.recordOf(7).substr(0, 8), "B747 TWO");
+  EXPECT_EQ(d.dataFile("B.IDX"), int16s({2, 7}));
+
+  // A number that a later row names is not taken by a row without one.
+  d.writeCsv("mixed.csv", "aircraftName,recordNumber\r\nAUTO ONE,\r\nNAMED,8\r\nAUTO TWO,\r\n");
+  ASSERT_EQ(importCsv({d.directory(), "--input=" + d.csvPath("mixed.csv")}).status, 0);
+  EXPECT_EQ(d.recordOf(9).substr(0, 8), "AUTO ONE");
+  EXPECT_EQ(d.recordOf(8).substr(0, 5), "NAMED");
+  EXPECT_EQ(d.recordOf(10).substr(0, 8), "AUTO TWO");
+  EXPECT_EQ(runTool(runCheck, {d.directory()}).status, 0);
+}
+
+TEST(CsvCommands, RowsBeyondTheFreeNumbersAreReportedInOneLine) {
+  CsvDatabase d;
+  fillAllBut3And9997And9998(d);
+  std::string rows = "aircraftName\r\n";
+  for (int i = 1; i <= 6; ++i) rows += "PLANE " + std::to_string(i) + "\r\n";
+  d.writeCsv("fleet.csv", rows);
+  const ToolRun run = importCsv({d.directory(), d.csvPath("fleet.csv")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(linesOf(run.err),
+            (std::vector<std::string>{"acdir-import: 3 rows did not fit: the directory holds 9,998 "
+                                      "record numbers (rows 5 to 7)",
+                                      "acdir-import: 3 records added, 0 replaced, 0 rows skipped"}));
+  EXPECT_EQ(d.recordOf(3).substr(0, 7), "PLANE 1");
+  EXPECT_EQ(d.recordOf(9998).substr(0, 7), "PLANE 3");
+}
+
+TEST(CsvCommands, SemicolonsAndTabsAsSpreadsheetsWriteThem) {
+  struct Case {
+    std::string what;
+    std::string delimiter;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"semicolons", ";", "recordNumber;aircraftName;engines\r\n6;\"MOONEY; M20\";1\r\n"},
+      {"tabs", "tab", "recordNumber\taircraftName\tengines\r\n6\tMOONEY; M20\t1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CsvDatabase d;
+    d.writeCsv("in.csv", c.text);
+    const ToolRun run = importCsv({d.directory(), d.csvPath("in.csv"), "--delimiter", c.delimiter});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(d.recordOf(6).substr(0, 22), "MOONEY; M20         1 ");
+  }
+}
+
+TEST(CsvCommands, ADryRunSaysWhatWouldBeStoredAndWritesNothing) {
+  CsvDatabase d;
+  d.writeCsv("in.csv", "recordNumber,aircraftName\r\n3,CESSNA AGAIN\r\n,NEW ONE\r\n9,\r\n,NEW TWO\r\n7,BEECH \xe2\x82\xac\r\n");
+  const auto before = d.files();
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "--replace" : "without --replace");
+    std::vector<std::string> args{d.directory(), d.csvPath("in.csv"), "--dry-run"};
+    if (replace) args.push_back("--replace");
+    const ToolRun run = importCsv(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(linesOf(run.err).back(),
+              replace ? "acdir-import: dry run, nothing written: 3 records would be added, 1 "
+                        "replaced, 1 row skipped"
+                      : "acdir-import: dry run, nothing written: 3 records would be added, 0 "
+                        "replaced, 2 rows skipped");
     EXPECT_EQ(d.files(), before);
   }
 }
@@ -325,6 +539,49 @@ TEST(CsvCommands, ExportLeavesOutARecordPastTheEndAndWritesToStandardOutput) {
   EXPECT_EQ(table.rows[4].fields[0], "5");
 }
 
+TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
+  CsvDatabase d;
+  const auto before = d.files();
+  // Standard output onto a full device.
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  {
+    DescriptorBuffer buffer(full);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    EXPECT_EQ(runExport({d.directory()}, out, err), 2);
+    EXPECT_EQ(err.str(), "acdir-export: cannot write standard output: No space left on device\n");
+  }
+  ::close(full);
+  // Onto the database's own files, by name (in any letter case) or through another name.
+  std::filesystem::create_symlink(d.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"), d.hostPath("link.csv"));
+  for (const std::string& output :
+       {d.directory() + "/AIRCRAFT.DAT", d.directory() + "/c.idx", d.directory() + "/Q.IDX",
+        d.csvPath("link.csv")}) {
+    SCOPED_TRACE(output);
+    const ToolRun run = exportCsv({d.directory(), "--output", output});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is a file of the database"), std::string::npos) << run.err;
+    EXPECT_EQ(d.files(), before);
+  }
+  // A file written whole under its name, or not at all.
+  const ToolRun written = exportCsv({d.directory(), "--output=" + d.csvPath("out.csv")});
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(readCsv(d.readHostFile("out.csv")).rows.size(), 5u);
+  d.writeCsv("out.csv", "an older export");
+  const bool refused = asUnprivileged(d.hostPath(""), [&] {
+    std::filesystem::permissions(d.hostPath(""), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+    const ToolRun run = exportCsv({d.directory(), "--output", d.csvPath("out.csv")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write " + d.csvPath("out.csv") + ": Permission denied"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(d.readHostFile("out.csv"), "an older export") << "the file asked for is untouched";
+  });
+  EXPECT_TRUE(refused);
+}
+
 TEST(CsvCommands, ExitStatusOfTheWaysARunCannotStart) {
   CsvDatabase d;
   TempDir empty;
@@ -335,30 +592,30 @@ TEST(CsvCommands, ExitStatusOfTheWaysARunCannotStart) {
     int status;
     std::string text;  // in standard output for status 0, in standard error otherwise
   };
+  const std::string hint = "\nTry 'acdir-import --help' for more information.\n";
   const std::vector<Case> cases = {
-      {"export --help", runExport, {"--help"}, 0, "usage: acdir-export DIR [--output FILE]"},
-      {"import --help",
-       runImport,
-       {"--help"},
-       0,
-       "usage: acdir-import DIR --input FILE [--truncate] [--replace]"},
-      {"import without --input", runImport, {d.directory()}, 2, "--input FILE is needed"},
-      {"import of a file that is not there",
-       runImport,
-       {d.directory(), "--input", d.csvPath("none.csv")},
-       2,
-       "cannot read"},
+      {"export --help", runExport, {"--help"}, 0, "usage: acdir-export [OPTION]... DIR"},
+      {"import -h", runImport, {"-h"}, 0, "usage: acdir-import [OPTION]... DIR [FILE]"},
+      {"import --version", runImport, {"--version"}, 0, "acdir-import 1."},
+      {"import without input", runImport, {d.directory()}, 2,
+       "acdir-import: no input given (FILE, or - for standard input)" + hint},
+      {"import with two inputs", runImport, {d.directory(), "a.csv", "--input", "b.csv"}, 2,
+       "give the input once"},
+      {"import with a delimiter that cannot be", runImport,
+       {d.directory(), "a.csv", "--delimiter", "ab"}, 2, "--delimiter is one character"},
+      {"import with a value missing", runImport, {d.directory(), "--input"}, 2,
+       "acdir-import: --input needs a value" + hint},
+      {"import with a flag given a value", runImport, {d.directory(), "a.csv", "--replace=yes"},
+       2, "acdir-import: --replace takes no value" + hint},
       {"export of no database", runExport, {empty.path().string()}, 2, "holds no database"},
       {"export to a file that cannot be written",
        runExport,
        {d.directory(), "--output", d.csvPath("no/such/dir.csv")},
        2,
-       "cannot write"},
-      {"export with an unknown option",
-       runExport,
-       {d.directory(), "--replace"},
-       2,
-       "unknown option --replace"},
+       "cannot write " + d.csvPath("no/such/dir.csv") + ": No such file or directory; nothing was written"},
+      {"export with an unknown option", runExport, {d.directory(), "--replace"}, 2,
+       "acdir-export: unknown option --replace\nTry 'acdir-export --help' for more information.\n"},
+      {"export after --", runExport, {"--", "--output"}, 2, "--output is no directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,255 @@
+// Host realisation of the tools' stream files: POSIX descriptors, fstat, mkstemp and rename.
+#include "platform/stream_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+namespace acdir {
+namespace {
+
+std::string systemText(int error) {
+  return std::strerror(error);
+}
+
+// "64 MiB" for a limit of whole mebibytes, the bytes otherwise.
+std::string limitText(std::uint64_t limit) {
+  if (limit % (1u << 20) == 0) return std::to_string(limit >> 20) + " MiB";
+  return std::to_string(limit) + " bytes";
+}
+
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// Reads `fd` to its end or past `limit`.
+std::string readDescriptor(int fd, const std::string& name, std::uint64_t limit, InputText& in) {
+  std::string bytes;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      in.error = "cannot read " + name + ": " + systemText(errno);
+      return {};
+    }
+    if (n == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) {
+      in.error = name + " is larger than " + limitText(limit);
+      return {};
+    }
+  }
+}
+
+}  // namespace
+
+InputText readInputFile(const std::string& path, std::uint64_t limit) {
+  InputText in;
+  const bool standardInput = path == "-";
+  const std::string name = standardInput ? std::string("standard input") : path;
+  int fd = STDIN_FILENO;
+  if (!standardInput) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      in.error = "cannot read " + name + ": " + systemText(errno);
+      return in;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      in.error = "cannot read " + name + ": " + systemText(errno);
+    } else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+      in.error = name + " is " + kindOf(st.st_mode) + " (give a file, a pipe or - for standard input)";
+    } else if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
+      in.error = name + " is larger than " + limitText(limit);
+    }
+    if (!in.error.empty()) {
+      ::close(fd);
+      return in;
+    }
+  }
+  in.bytes = readDescriptor(fd, name, limit, in);
+  if (!standardInput) ::close(fd);
+  return in;
+}
+
+DescriptorBuffer::~DescriptorBuffer() {
+  flushBuffer();
+}
+
+bool DescriptorBuffer::brokenPipe() const {
+  return error_ == EPIPE;
+}
+
+std::string DescriptorBuffer::errorText() const {
+  return systemText(error_);
+}
+
+bool DescriptorBuffer::writeAll(const char* s, std::size_t n) {
+  while (n > 0 && error_ == 0) {
+    const ssize_t done = ::write(fd_, s, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      error_ = done < 0 ? errno : EIO;
+      break;
+    }
+    s += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return error_ == 0;
+}
+
+bool DescriptorBuffer::flushBuffer() {
+  const bool ok = writeAll(pending_.data(), pending_.size());
+  pending_.clear();
+  return ok;
+}
+
+int DescriptorBuffer::overflow(int c) {
+  if (c == traits_type::eof()) return flushBuffer() ? 0 : traits_type::eof();
+  const char ch = static_cast<char>(c);
+  return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
+  if (error_ != 0) return 0;
+  constexpr std::size_t kBuffer = 1 << 16;
+  pending_.append(s, static_cast<std::size_t>(n));
+  if (pending_.size() >= kBuffer && !flushBuffer()) return 0;
+  return n;
+}
+
+int DescriptorBuffer::sync() {
+  return flushBuffer() ? 0 : -1;
+}
+
+std::optional<std::string> writeFailure(std::ostream& out) {
+  out.flush();
+  if (auto* buffer = dynamic_cast<DescriptorBuffer*>(out.rdbuf()); buffer && buffer->error()) {
+    return buffer->errorText();
+  }
+  if (!out) return std::string("write error");
+  return std::nullopt;
+}
+
+bool wroteIntoBrokenPipe(std::ostream& out) {
+  auto* buffer = dynamic_cast<DescriptorBuffer*>(out.rdbuf());
+  return buffer != nullptr && buffer->brokenPipe();
+}
+
+ReplacingFile::~ReplacingFile() {
+  discard();
+}
+
+bool ReplacingFile::fail(const std::string& what) {
+  error_ = what + ": " + systemText(errno);
+  discard();
+  return false;
+}
+
+void ReplacingFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool ReplacingFile::open(const std::string& path) {
+  path_ = path;
+  const std::filesystem::path target(path);
+  const std::filesystem::path directory =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string name = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) return fail("cannot write " + path);
+  temporary_ = name;
+  // The permissions of the file replaced, or of a new file under the umask.
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd_, mode) != 0) return fail("cannot write " + path);
+  return true;
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return fail("cannot write " + path_);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+bool ReplacingFile::commit() {
+  if (::fsync(fd_) != 0) return fail("cannot write " + path_);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail("cannot write " + path_);
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail("cannot write " + path_);
+  temporary_.clear();
+  const std::filesystem::path target(path_);
+  const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+int runWithStandardOutput(std::string_view program, const std::function<int(std::ostream&)>& body) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int status = 0;
+  bool broken = false;
+  std::optional<std::string> failure;
+  {
+    DescriptorBuffer buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    status = body(out);
+    failure = writeFailure(out);
+    broken = buffer.brokenPipe();
+  }
+  if (broken) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
+  if (!failure && ::close(STDOUT_FILENO) != 0 && errno != EBADF) failure = systemText(errno);
+  if (failure && status != 2) {
+    std::cerr << program << ": cannot write standard output: " << *failure << '\n';
+    status = 2;
+  }
+  return status;
+}
+
+bool standardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace acdir

@@ -1,0 +1,32 @@
+// acdir's --help and --version through the shared command-line reader.
+#include "shell/program_arguments.h"
+
+#include "platform/command_line.h"
+
+namespace acdir {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: acdir\n"
+    "The aircraft directory: a full-screen program for the terminal it is started from. It\n"
+    "takes no arguments; it reads the parameter file NVPARM.OVL in the current directory (and\n"
+    "creates it when it is missing), which names the aircraft data directory.\n"
+    "  -h, --help     show this help\n"
+    "      --version  show the version\n"
+    "Exit status: 0 after EXIT TO DOS, 1 after a fatal error or when no terminal can be used,\n"
+    "2 a usage error.\n";
+
+const ProgramSpec kProgram{"acdir", kUsage, {}};
+
+}  // namespace
+
+std::optional<int> readProgramArguments(const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  CommandLine line;
+  if (std::optional<int> end = parseCommandLine(kProgram, args, line, out, err)) return *end;
+  return usageError(kProgram, "no arguments are taken (unexpected " + line.operands[0] + ")",
+                    err);
+}
+
+}  // namespace acdir
