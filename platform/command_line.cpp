@@ -28,8 +28,9 @@ int usageError(const ProgramSpec& program, std::string_view what, std::ostream& 
   return kUsageError;
 }
 
-std::optional<int> parseCommandLine(const ProgramSpec& program, const std::vector<std::string>& args,
-                                    CommandLine& line, std::ostream& out, std::ostream& err) {
+std::optional<int> parseCommandLine(const ProgramSpec& program,
+                                    const std::vector<std::string>& args, CommandLine& line,
+                                    std::ostream& out, std::ostream& err) {
   // getopt_long wants argv as C strings it may permute; the names must outlive the parse.
   std::vector<std::string> argStore;
   argStore.reserve(args.size() + 1);
@@ -78,7 +79,8 @@ std::optional<int> parseCommandLine(const ProgramSpec& program, const std::vecto
   const int argc = static_cast<int>(argStore.size());
   for (;;) {
     int index = -1;
-    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), &index);
+    const int code =
+        getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), &index);
     if (code == -1) break;
     if (code == kHelp || code == 'h') {
       help = true;
@@ -89,8 +91,7 @@ std::optional<int> parseCommandLine(const ProgramSpec& program, const std::vecto
       if (arg.starts_with("--") && optopt != 0) {
         return usageError(program, arg + " takes no value", err);
       }
-      const std::string what =
-          optopt != 0 ? std::string("-") + static_cast<char>(optopt) : arg;
+      const std::string what = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : arg;
       return usageError(program, "unknown option " + what, err);
     } else if (code == ':') {
       const OptionSpec* o = specOf(optopt);

@@ -20,8 +20,8 @@ namespace acdir {
 inline constexpr int kUsageError = 2;
 
 struct OptionSpec {
-  std::string_view name;   // the long name, without "--"
-  char letter = 0;         // the single-letter form; 0 for none
+  std::string_view name;  // the long name, without "--"
+  char letter = 0;        // the single-letter form; 0 for none
   bool takesValue = false;
 };
 
@@ -43,8 +43,9 @@ struct CommandLine {
 // Reads `args` (without the program name) into `line`. Returns the status the program ends
 // with when it ends here (--help, --version, a usage error), after printing as described above;
 // nothing when it goes on.
-std::optional<int> parseCommandLine(const ProgramSpec& program, const std::vector<std::string>& args,
-                                    CommandLine& line, std::ostream& out, std::ostream& err);
+std::optional<int> parseCommandLine(const ProgramSpec& program,
+                                    const std::vector<std::string>& args, CommandLine& line,
+                                    std::ostream& out, std::ostream& err);
 
 // A usage error found after parsing (a missing operand, options that exclude each other):
 // prints it as parseCommandLine does and returns kUsageError.

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <iostream>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 namespace acdir {
@@ -70,7 +70,8 @@ InputText readInputFile(const std::string& path, std::uint64_t limit) {
     if (::fstat(fd, &st) != 0) {
       in.error = "cannot read " + name + ": " + systemText(errno);
     } else if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-      in.error = name + " is " + kindOf(st.st_mode) + " (give a file, a pipe or - for standard input)";
+      in.error =
+          name + " is " + kindOf(st.st_mode) + " (give a file, a pipe or - for standard input)";
     } else if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
       in.error = name + " is larger than " + limitText(limit);
     }

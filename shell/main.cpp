@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/devices.h"
 #include "platform/exec_launcher.h"
 #include "platform/host_file_system.h"
-#include "platform/command_line.h"
 #include "platform/kill_at_write.h"
 #include "platform/lpt_printer.h"
 #include "platform/stream_files.h"

@@ -25,8 +25,7 @@ std::optional<int> readProgramArguments(const std::vector<std::string>& args, st
   if (args.empty()) return std::nullopt;
   CommandLine line;
   if (std::optional<int> end = parseCommandLine(kProgram, args, line, out, err)) return *end;
-  return usageError(kProgram, "no arguments are taken (unexpected " + line.operands[0] + ")",
-                    err);
+  return usageError(kProgram, "no arguments are taken (unexpected " + line.operands[0] + ")", err);
 }
 
 }  // namespace acdir

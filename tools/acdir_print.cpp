@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
     try {
       return acdir::run(args, out);
     } catch (const acdir::Failure& f) {
-      if (f.status == acdir::kUsageError) return acdir::usageError(acdir::kPrint, f.message, std::cerr);
+      if (f.status == acdir::kUsageError)
+        return acdir::usageError(acdir::kPrint, f.message, std::cerr);
       if (!f.message.empty()) std::cerr << "acdir-print: " << f.message << '\n';
       return f.status;
     } catch (const std::exception& e) {

@@ -81,7 +81,8 @@ int seed(const std::filesystem::path& directory, const std::string& listPath, st
 
   const std::string dataDirectory = p.parameters.aircraftDirectory;
   if (holdsDatabaseFiles(p)) {
-    std::cerr << "acdir-seed: " << dataDirectory << " already holds database files; kept as they are\n";
+    std::cerr << "acdir-seed: " << dataDirectory
+              << " already holds database files; kept as they are\n";
     return 0;
   }
   backend.pushText(dataDirectory);
@@ -102,8 +103,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   CommandLine line;
   if (std::optional<int> end = parseCommandLine(kSeed, args, line, out, err)) return *end;
   if (line.operands.size() != 2) {
-    return usageError(kSeed, line.operands.size() < 2 ? "DIRECTORY and AIRCRAFT_CSV are needed"
-                                                      : "unexpected operand " + line.operands[2],
+    return usageError(kSeed,
+                      line.operands.size() < 2 ? "DIRECTORY and AIRCRAFT_CSV are needed"
+                                               : "unexpected operand " + line.operands[2],
                       err);
   }
   try {

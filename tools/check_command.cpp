@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <ctime>
-#include <optional>
-#include <set>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <set>
 
 #include "data/database_image.h"
 #include "data/record_file.h"
@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
     "repair could not be written.\n";
 
-const ProgramSpec kCheck{"acdir-check", kUsage, {{"repair", 'r', false}, {"plausible", 'p', false}}};
+const ProgramSpec kCheck{
+    "acdir-check", kUsage, {{"repair", 'r', false}, {"plausible", 'p', false}}};
 
 int currentYear() {
   const std::time_t now = std::time(nullptr);
@@ -153,7 +154,8 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
       }
     }
     if (const std::optional<std::string> why = writeFailure(out)) {
-      if (!wroteIntoBrokenPipe(out)) err << "acdir-check: cannot write the report: " << *why << '\n';
+      if (!wroteIntoBrokenPipe(out))
+        err << "acdir-check: cannot write the report: " << *why << '\n';
       return 2;
     }
     return status;

@@ -216,8 +216,8 @@ class ImportRun {
 
   int run() {
     // The numbers in use when the run starts; a store finds out again for itself.
-    const std::string index = database_.files().readText(
-        dataFilePath(database_.state(), kRecordIndexFile));
+    const std::string index =
+        database_.files().readText(dataFilePath(database_.state(), kRecordIndexFile));
     for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
       inUse_[static_cast<std::size_t>(n)] = indexValue(index, n) > 0;
     }
@@ -243,9 +243,10 @@ class ImportRun {
     if (notFitting_ != 0) {
       err_ << "acdir-import: " << plural(notFitting_, "row", "rows")
            << (notFitting_ == 1 ? " does" : " did") << " not fit: the directory holds 9,998 record "
-           << "numbers (" << (notFitting_ == 1 ? "row " + std::to_string(firstNotFitting_)
-                                               : "rows " + std::to_string(firstNotFitting_) +
-                                                     " to " + std::to_string(lastNotFitting_))
+           << "numbers ("
+           << (notFitting_ == 1 ? "row " + std::to_string(firstNotFitting_)
+                                : "rows " + std::to_string(firstNotFitting_) + " to " +
+                                      std::to_string(lastNotFitting_))
            << ")\n";
     }
     summary("");
@@ -315,16 +316,15 @@ class ImportRun {
 
   // The lowest number that is free and that no row of the file names; 0 when there is none.
   int lowestFreeNumber() {
-    while (nextFree_ <= kLastRecordNumber &&
-           (inUse_[static_cast<std::size_t>(nextFree_)] ||
-            named_[static_cast<std::size_t>(nextFree_)])) {
+    while (nextFree_ <= kLastRecordNumber && (inUse_[static_cast<std::size_t>(nextFree_)] ||
+                                              named_[static_cast<std::size_t>(nextFree_)])) {
       ++nextFree_;
     }
     return nextFree_ <= kLastRecordNumber ? nextFree_ : 0;
   }
 
-  // Stores one row through the record store the record screen saves with; false when the store failed (`why` says
-  // how).
+  // Stores one row through the record store the record screen saves with; false when the store
+  // failed (`why` says how).
   bool storeRow(const ImportedRow& row, bool mayReplace, bool& inUse, bool& replaced,
                 std::string& why) {
     DataState& p = database_.state();
@@ -399,9 +399,10 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!input) return usageError(kImport, "no input given (FILE, or - for standard input)", err);
   const std::optional<char> delimiter = delimiterOf(line.value("delimiter").value_or(","));
   if (!delimiter) {
-    return usageError(kImport, "--delimiter is one character (, ; |) or tab, not \"" +
-                                   *line.value("delimiter") + "\"",
-                      err);
+    return usageError(
+        kImport,
+        "--delimiter is one character (, ; |) or tab, not \"" + *line.value("delimiter") + "\"",
+        err);
   }
   try {
     ToolDatabase database(dir);

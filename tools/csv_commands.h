@@ -13,14 +13,14 @@
 // acdir-import reads the whole of FILE first ("-": standard input; a regular file or a pipe of
 // at most 64 MiB): a file that is no valid CSV, or whose first row names a column that is no
 // field, stores nothing. It then stores its rows in order through the record store the record
-// screen saves with (data/record_store.h): a row with a free number as ADD stores it (record index, record file, letter file), a number in use only with --replace
-// (rewritten in place, its letter entry moved when its name's first character changed). A row
-// without a number takes the lowest number that is free and that no other row of the file
-// names; rows that find none are counted as not fitting. Every row it skips is reported with
-// the reason, one line each, followed by a summary, all on standard error; with --dry-run it
-// says what would be stored and writes nothing. A store that fails (a disk fault, a full record
-// index) ends the import there. Exit status: 0 every row stored, 1 some skipped or not fitting,
-// 2 could not run or stopped.
+// screen saves with (data/record_store.h): a row with a free number as ADD stores it (record index,
+// record file, letter file), a number in use only with --replace (rewritten in place, its letter
+// entry moved when its name's first character changed). A row without a number takes the lowest
+// number that is free and that no other row of the file names; rows that find none are counted as
+// not fitting. Every row it skips is reported with the reason, one line each, followed by a
+// summary, all on standard error; with --dry-run it says what would be stored and writes nothing. A
+// store that fails (a disk fault, a full record index) ends the import there. Exit status: 0 every
+// row stored, 1 some skipped or not fitting, 2 could not run or stopped.
 #pragma once
 
 #include <iosfwd>

@@ -103,7 +103,8 @@ std::optional<CsvColumns> csvColumns(const CsvRow& header, std::string& why) {
     const std::string& given = header.fields[c];
     std::size_t field = 0;
     while (field < names.size() && !sameName(given, names[field])) ++field;
-    const std::string place = "row " + std::to_string(header.row) + ", column " + std::to_string(c + 1);
+    const std::string place =
+        "row " + std::to_string(header.row) + ", column " + std::to_string(c + 1);
     if (field == names.size()) {
       why = place + ": \"" + given + "\" is no field name";
       return std::nullopt;

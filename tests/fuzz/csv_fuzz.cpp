@@ -32,7 +32,8 @@ void fuzzOne(const std::uint8_t* data, std::size_t size) {
     if (!record.problems.empty() || record.recordNumber == 0) continue;
     const CsvRow exported{row.row, exportedRow(record.recordNumber, record.values)};
     const ImportedRow back = importedRow(exported, columns, ImportForm{false, form.verbatim});
-    require(back.problems.empty() && encodeRecord(back.values).bytes == encodeRecord(record.values).bytes &&
+    require(back.problems.empty() &&
+                encodeRecord(back.values).bytes == encodeRecord(record.values).bytes &&
                 back.recordNumber == record.recordNumber,
             "an imported record exports and imports as itself");
   }

@@ -346,7 +346,8 @@ TEST(CheckRepair, ARepairThatCannotBeWrittenSaysSoAndLeavesNoEmptyBackup) {
                   "RECORD.IDX record 1: lastPosition 4 is below position 5, which record number 5 "
                   "uses -- not repaired: error 70: " +
                   d.directory() + "/RECORD.IDX.BAK: Permission denied"});
-    EXPECT_NE(run.err.find("acdir-check: not repaired: RECORD.IDX: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("acdir-check: not repaired: RECORD.IDX: "), std::string::npos)
+        << run.err;
     EXPECT_EQ(d.files(), before) << "no backup, empty or not, and no change";
   }));
 }

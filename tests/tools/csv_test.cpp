@@ -3,21 +3,21 @@
 // trip through a fresh install, numbers in use, renames, and every row a run skips.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <fstream>
 #include <tuple>
 
+#include "platform/stream_files.h"
+#include "tests/support/unprivileged.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/check_command.h"
 #include "tools/csv.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
-#include "platform/stream_files.h"
-#include "tests/support/unprivileged.h"
 
 namespace acdir::testing {
 namespace {
@@ -136,13 +136,18 @@ TEST(CsvColumnsOfAHeader, AnyOrderAnySubsetAnyCaseButNoUnknownOrTwice) {
     std::string why;
   };
   const std::vector<Case> cases = {
-      {"the export's header", csvHeader(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                             16, 17, 18, 19, 20}, ""},
+      {"the export's header",
+       csvHeader(),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+       ""},
       {"shuffled, a subset, no record numbers, any case",
        {"Manufacturer", "AIRCRAFTNAME", "engines"},
        {7, 1, 2},
        ""},
-      {"an unknown column", {"aircraftName", "colour"}, {}, "row 1, column 2: \"colour\" is no field name"},
+      {"an unknown column",
+       {"aircraftName", "colour"},
+       {},
+       "row 1, column 2: \"colour\" is no field name"},
       {"a column named twice",
        {"engines", "aircraftName", "ENGINES"},
        {},
@@ -244,8 +249,8 @@ TEST(ImportedRow, VerbatimKeepsBlanksAndLetterCaseAndAnEmptyNumberIsLeftToTheSto
       importedRow(CsvRow{2, {"  Cessna 150 ", "7"}}, columns, ImportForm{false, true});
   EXPECT_TRUE(verbatim.problems.empty());
   EXPECT_EQ(fieldValue(verbatim.values, field::kAircraftName), "  Cessna 150 ");
-  const ImportedRow cut = importedRow(CsvRow{2, {" a very long aircraft name", ""}}, columns,
-                                      ImportForm{true, true});
+  const ImportedRow cut =
+      importedRow(CsvRow{2, {" a very long aircraft name", ""}}, columns, ImportForm{true, true});
   EXPECT_EQ(fieldValue(cut.values, field::kAircraftName), " a very long aircraf");
   EXPECT_EQ(cut.recordNumber, 0) << "an empty number takes the lowest free one when stored";
   EXPECT_EQ(importedRow(CsvRow{2, {"X", " "}}, columns, ImportForm{}).recordNumber, 0);
@@ -407,7 +412,8 @@ TEST(CsvCommands, AnInputThatCannotBeTakenStoresNothing) {
       {"an empty file", "", "", "in.csv is empty: row 1 must name the columns"},
       {"a directory", "", d.directory(), d.directory() + " is a directory"},
       {"a device", "", "/dev/zero", "/dev/zero is a character device"},
-      {"a file that is not there", "", d.csvPath("none.csv"), "cannot read " + d.csvPath("none.csv") + ": No such file or directory"},
+      {"a file that is not there", "", d.csvPath("none.csv"),
+       "cannot read " + d.csvPath("none.csv") + ": No such file or directory"},
   };
   const auto before = d.files();
   for (const Case& c : cases) {
@@ -480,10 +486,10 @@ TEST(CsvCommands, RowsBeyondTheFreeNumbersAreReportedInOneLine) {
   d.writeCsv("fleet.csv", rows);
   const ToolRun run = importCsv({d.directory(), d.csvPath("fleet.csv")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(linesOf(run.err),
-            (std::vector<std::string>{"acdir-import: 3 rows did not fit: the directory holds 9,998 "
-                                      "record numbers (rows 5 to 7)",
-                                      "acdir-import: 3 records added, 0 replaced, 0 rows skipped"}));
+  EXPECT_EQ(linesOf(run.err), (std::vector<std::string>{
+                                  "acdir-import: 3 rows did not fit: the directory holds 9,998 "
+                                  "record numbers (rows 5 to 7)",
+                                  "acdir-import: 3 records added, 0 replaced, 0 rows skipped"}));
   EXPECT_EQ(d.recordOf(3).substr(0, 7), "PLANE 1");
   EXPECT_EQ(d.recordOf(9998).substr(0, 7), "PLANE 3");
 }
@@ -510,7 +516,9 @@ TEST(CsvCommands, SemicolonsAndTabsAsSpreadsheetsWriteThem) {
 
 TEST(CsvCommands, ADryRunSaysWhatWouldBeStoredAndWritesNothing) {
   CsvDatabase d;
-  d.writeCsv("in.csv", "recordNumber,aircraftName\r\n3,CESSNA AGAIN\r\n,NEW ONE\r\n9,\r\n,NEW TWO\r\n7,BEECH \xe2\x82\xac\r\n");
+  d.writeCsv("in.csv",
+             "recordNumber,aircraftName\r\n3,CESSNA AGAIN\r\n,NEW ONE\r\n9,\r\n,NEW TWO\r\n7,BEECH "
+             "\xe2\x82\xac\r\n");
   const auto before = d.files();
   for (const bool replace : {false, true}) {
     SCOPED_TRACE(replace ? "--replace" : "without --replace");
@@ -555,9 +563,8 @@ TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
   ::close(full);
   // Onto the database's own files, by name (in any letter case) or through another name.
   std::filesystem::create_symlink(d.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"), d.hostPath("link.csv"));
-  for (const std::string& output :
-       {d.directory() + "/AIRCRAFT.DAT", d.directory() + "/c.idx", d.directory() + "/Q.IDX",
-        d.csvPath("link.csv")}) {
+  for (const std::string& output : {d.directory() + "/AIRCRAFT.DAT", d.directory() + "/c.idx",
+                                    d.directory() + "/Q.IDX", d.csvPath("link.csv")}) {
     SCOPED_TRACE(output);
     const ToolRun run = exportCsv({d.directory(), "--output", output});
     EXPECT_EQ(run.status, 2);
@@ -570,8 +577,8 @@ TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
   EXPECT_EQ(readCsv(d.readHostFile("out.csv")).rows.size(), 5u);
   d.writeCsv("out.csv", "an older export");
   const bool refused = asUnprivileged(d.hostPath(""), [&] {
-    std::filesystem::permissions(d.hostPath(""), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        d.hostPath(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const ToolRun run = exportCsv({d.directory(), "--output", d.csvPath("out.csv")});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot write " + d.csvPath("out.csv") + ": Permission denied"),
@@ -597,23 +604,42 @@ TEST(CsvCommands, ExitStatusOfTheWaysARunCannotStart) {
       {"export --help", runExport, {"--help"}, 0, "usage: acdir-export [OPTION]... DIR"},
       {"import -h", runImport, {"-h"}, 0, "usage: acdir-import [OPTION]... DIR [FILE]"},
       {"import --version", runImport, {"--version"}, 0, "acdir-import 1."},
-      {"import without input", runImport, {d.directory()}, 2,
+      {"import without input",
+       runImport,
+       {d.directory()},
+       2,
        "acdir-import: no input given (FILE, or - for standard input)" + hint},
-      {"import with two inputs", runImport, {d.directory(), "a.csv", "--input", "b.csv"}, 2,
+      {"import with two inputs",
+       runImport,
+       {d.directory(), "a.csv", "--input", "b.csv"},
+       2,
        "give the input once"},
-      {"import with a delimiter that cannot be", runImport,
-       {d.directory(), "a.csv", "--delimiter", "ab"}, 2, "--delimiter is one character"},
-      {"import with a value missing", runImport, {d.directory(), "--input"}, 2,
+      {"import with a delimiter that cannot be",
+       runImport,
+       {d.directory(), "a.csv", "--delimiter", "ab"},
+       2,
+       "--delimiter is one character"},
+      {"import with a value missing",
+       runImport,
+       {d.directory(), "--input"},
+       2,
        "acdir-import: --input needs a value" + hint},
-      {"import with a flag given a value", runImport, {d.directory(), "a.csv", "--replace=yes"},
-       2, "acdir-import: --replace takes no value" + hint},
+      {"import with a flag given a value",
+       runImport,
+       {d.directory(), "a.csv", "--replace=yes"},
+       2,
+       "acdir-import: --replace takes no value" + hint},
       {"export of no database", runExport, {empty.path().string()}, 2, "holds no database"},
       {"export to a file that cannot be written",
        runExport,
        {d.directory(), "--output", d.csvPath("no/such/dir.csv")},
        2,
-       "cannot write " + d.csvPath("no/such/dir.csv") + ": No such file or directory; nothing was written"},
-      {"export with an unknown option", runExport, {d.directory(), "--replace"}, 2,
+       "cannot write " + d.csvPath("no/such/dir.csv") +
+           ": No such file or directory; nothing was written"},
+      {"export with an unknown option",
+       runExport,
+       {d.directory(), "--replace"},
+       2,
        "acdir-export: unknown option --replace\nTry 'acdir-export --help' for more information.\n"},
       {"export after --", runExport, {"--", "--output"}, 2, "--output is no directory"},
   };

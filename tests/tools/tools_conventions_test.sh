@@ -1,0 +1,83 @@
+#!/bin/sh
+# The six built programs as a Unix user meets them: --help on standard output with status 0,
+# --version, usage errors with status 2 and a hint; acdir --help without a terminal and without
+# creating a file; an export onto a full device or into a pipe that closes early; an import of
+# a fleet file without record numbers from standard input.
+#
+# Usage: tools_conventions_test.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/acdir-conventions-XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+fail() { echo "FAIL: $1"; exit 1; }
+expect_status() {  # expect_status STATUS WHAT COMMAND...
+  want=$1; what=$2; shift 2
+  set +e; "$@" >"$work/out" 2>"$work/err"; got=$?; set -e
+  [ "$got" = "$want" ] || fail "$what: exit status $got, not $want ($(cat "$work/err"))"
+}
+
+version=
+for program in acdir acdir-seed acdir-print acdir-check acdir-export acdir-import; do
+  expect_status 0 "$program --help" "$build/$program" --help
+  grep -qi "^usage: $program" "$work/out" || fail "$program --help: the usage on standard output"
+  [ -s "$work/err" ] && fail "$program --help wrote to standard error"
+  expect_status 0 "$program --version" "$build/$program" --version
+  line=$(cat "$work/out")
+  case "$line" in "$program "[0-9]*.[0-9]*.[0-9]*) ;; *) fail "$program --version: $line" ;; esac
+  [ -z "$version" ] || [ "${line#* }" = "$version" ] || fail "$program: another version"
+  version=${line#* }
+  expect_status 2 "$program --bogus" "$build/$program" --bogus
+  grep -qx "Try '$program --help' for more information." "$work/err" || fail "$program: the hint"
+  [ "$(wc -l < "$work/err")" = 2 ] || fail "$program: a usage error takes two lines"
+done
+
+# acdir answers without a terminal and creates nothing; any other argument is a usage error.
+mkdir "$work/empty"
+(cd "$work/empty" && setsid "$build/acdir" --help </dev/null >/dev/null 2>&1) \
+  || fail "acdir --help without a terminal"
+(cd "$work/empty" && setsid "$build/acdir" --version </dev/null >/dev/null 2>&1) \
+  || fail "acdir --version without a terminal"
+set +e; (cd "$work/empty" && setsid "$build/acdir" extra </dev/null >/dev/null 2>&1); got=$?; set -e
+[ "$got" = 2 ] || fail "acdir with an argument: status $got"
+[ -z "$(ls -A "$work/empty")" ] || fail "acdir --help created $(ls -A "$work/empty")"
+
+# A database: a fresh install with its sample (record 2).
+mkdir -p "$work/db/NV/AIRCRAFT"
+head -n 1 "$(dirname "$0")/../../tools/demo_aircraft.csv" > "$work/header.csv"
+"$build/acdir-seed" "$work/db" "$work/header.csv" 2>/dev/null || fail "the install"
+data=$work/db/NV/AIRCRAFT
+
+# A fleet file without record numbers, its columns shuffled: 12 rows, stored as 3 to 14.
+{
+  echo 'manufacturer,AircraftName,engines,yearBuilt'
+  i=1
+  while [ $i -le 12 ]; do echo "Boeing,b737 n$i,2,19$((70 + i))"; i=$((i + 1)); done
+} > "$work/fleet.csv"
+expect_status 0 "a fleet from standard input" sh -c '"$0" "$1" - < "$2"' \
+  "$build/acdir-import" "$data" "$work/fleet.csv"
+[ -s "$work/out" ] && fail "the import wrote to standard output"
+grep -qx 'acdir-import: 12 records added, 0 replaced, 0 rows skipped' "$work/err" \
+  || fail "the import's summary: $(cat "$work/err")"
+"$build/acdir-export" "$data" 2>/dev/null > "$work/export.csv"
+grep -q '^14,B737 N12,2,,,,,BOEING,1982,' "$work/export.csv" || fail "the last row as record 14"
+expect_status 0 "the database checks clean" "$build/acdir-check" "$data"
+
+# The same rows again by --input -: a dry run writes nothing.
+cp "$data/RECORD.IDX" "$work/before.idx"
+expect_status 0 "a dry run" sh -c '"$0" --dry-run "$1" --input - < "$2"' \
+  "$build/acdir-import" "$data" "$work/fleet.csv"
+grep -q 'dry run, nothing written: 12 records would be added' "$work/err" || fail "the dry run"
+cmp -s "$data/RECORD.IDX" "$work/before.idx" || fail "the dry run wrote"
+
+# Exports that cannot lie: a full device, a pipe closed early, the data file itself.
+expect_status 2 "an export onto /dev/full" sh -c '"$0" "$1" > /dev/full' "$build/acdir-export" "$data"
+grep -qx 'acdir-export: cannot write standard output: No space left on device' "$work/err" \
+  || fail "the full device is said: $(cat "$work/err")"
+# The reader is gone before the export writes (as after `| head` has its lines).
+(sleep 0.3; exec "$build/acdir-export" "$data") 2>"$work/err" | true
+[ -s "$work/err" ] && fail "an export into a closed pipe spoke: $(cat "$work/err")"
+expect_status 2 "an export onto AIRCRAFT.DAT" "$build/acdir-export" "$data" --output="$data/aircraft.dat"
+expect_status 0 "the database checks clean after it" "$build/acdir-check" "$data"
+expect_status 2 "an import of a device" "$build/acdir-import" "$data" /dev/zero
+grep -q '/dev/zero is a character device' "$work/err" || fail "a device as input is said in words"
+echo "tool conventions: all checks passed"
