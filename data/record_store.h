@@ -32,7 +32,14 @@
 // Corrupt headers are read as LetterIndex reads them (data/letter_index.h).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "data/record_layout.h"
 
 namespace acdir {
 
@@ -62,6 +69,38 @@ bool rewriteRecord(DataState& p, std::string_view filedName);
 // the slot cannot be freed (RECORD.IDX missing, a disk fault), the letter entry stays, so the
 // record is still found by name and by number. Returns whether the slot was freed.
 bool deleteStoredRecord(DataState& p);
+
+// Bulk storing, for acdir-import: new records one batch at a time.
+struct BatchEntry {
+  std::int16_t recordNumber = 0;  // 0: the lowest number that is free and not `reserved`
+  const RecordValues* values = nullptr;
+  bool stopIfInUse = false;  // a number in use ends the batch (its caller rewrites it)
+};
+struct BatchOutcome {
+  enum class Kind { kStored, kInUse, kNoFreeNumber } kind = Kind::kStored;
+  std::int16_t recordNumber = 0;  // the number stored under, or found in use
+};
+struct BatchRun {
+  std::size_t taken = 0;  // entries dealt with, from the front; each has its outcome
+  bool failed = false;    // a store failed: the entry after the taken ones binds nothing
+};
+
+// Stores entries from the front of `entries` as new records, as storeNewRecord stores one but
+// with every file opened once for the batch and closed (so synced) once at its end. RECORD.IDX
+// and AIRCRAFT.DAT are tested for existence and lastPosition, the length of AIRCRAFT.DAT, the
+// slots and each letter file's header are read at the start. Each record is written so that a
+// process that dies at any moment leaves every record before it whole and at most itself torn:
+// its 236 bytes at the next position, then its slot, then its letter entry and that file's
+// header, then lastPosition. After each entry `batchDone` says whether the batch has run long
+// enough. An entry whose number is in use is passed over (kInUse), or ends the batch when it
+// asks to; an entry without a number takes the lowest free number that `reserved` (indexed by
+// number) does not hold, or finds none (kNoFreeNumber). A full or damaged index, a full letter
+// file, a missing data file (their notices) and a disk fault (the trap, under the location of
+// allocatePosition) end the batch as failed, the entry in flight undone as far as it was
+// written (its slot freed, its letter header put back) and binding nothing.
+BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
+                         const std::vector<bool>& reserved, const std::function<bool()>& batchDone,
+                         std::vector<BatchOutcome>& outcomes);
 
 // Steps, for this file and its tests.
 

@@ -1,7 +1,7 @@
-// A progress line for long runs of a tool: "PROGRAM: DONE of TOTAL rows, RATE rows a second",
-// rewritten in place (carriage return) on standard error at most five times a second, from the
-// first second of the run on, and erased at the end. Shown only when asked for (standard error
-// is a terminal); otherwise nothing is written.
+// A stopwatch, and a progress line for long runs of a tool: "PROGRAM: DONE of TOTAL rows, RATE rows
+// a second", rewritten in place (carriage return) on standard error at most five times a second,
+// from the first second of the run on, and erased at the end. Shown only when asked for (standard
+// error is a terminal); otherwise nothing is written.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,18 @@
 #include <string_view>
 
 namespace acdir {
+
+// The time since it was made (or last restarted), by the steady clock.
+class Stopwatch {
+ public:
+  std::chrono::steady_clock::duration elapsed() const {
+    return std::chrono::steady_clock::now() - start_;
+  }
+  void restart() { start_ = std::chrono::steady_clock::now(); }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 class ProgressLine {
  public:

@@ -171,7 +171,11 @@ bool ReplacingFile::open(const std::string& path) {
   const std::filesystem::path target(path);
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string name = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  // Appended, as GCC's -O3 misreads a concatenation (-Wrestrict).
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string name = (directory / hidden).string();
   fd_ = ::mkstemp(name.data());
   if (fd_ < 0) return fail("cannot write " + path);
   temporary_ = name;

@@ -1,9 +1,11 @@
 // acdir-export and acdir-import.
 #include "tools/csv_commands.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <span>
 
 #include "data/database_image.h"
 #include "data/letter_index.h"
@@ -12,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/error_code.h"
 #include "platform/progress_line.h"
+#include "platform/stop_signals.h"
 #include "platform/stream_files.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
@@ -215,31 +218,16 @@ class ImportRun {
         form_{line.has("truncate"), line.has("verbatim")} {}
 
   int run() {
-    // The numbers in use when the run starts; a store finds out again for itself.
-    const std::string index =
-        database_.files().readText(dataFilePath(database_.state(), kRecordIndexFile));
-    for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
-      inUse_[static_cast<std::size_t>(n)] = indexValue(index, n) > 0;
-    }
-    std::vector<ImportedRow> rows;
     const std::vector<CsvRow>& csv = input_.table.rows;
-    rows.reserve(csv.size());
+    rows_.reserve(csv.size());
     for (std::size_t i = 1; i < csv.size(); ++i) {
-      rows.push_back(importedRow(csv[i], input_.columns, form_));
-      if (rows.back().problems.empty() && rows.back().recordNumber != 0) {
-        named_[static_cast<std::size_t>(rows.back().recordNumber)] = true;
+      rows_.push_back(importedRow(csv[i], input_.columns, form_));
+      if (rows_.back().problems.empty() && rows_.back().recordNumber != 0) {
+        named_[static_cast<std::size_t>(rows_.back().recordNumber)] = true;
       }
     }
-    ProgressLine progress(err_, "acdir-import", rows.size(), progressShown(err_));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      progress.update(i);
-      if (!take(csv[i + 1], rows[i])) {
-        progress.finish();
-        summary(" before row " + std::to_string(csv[i + 1].row));
-        return 2;
-      }
-    }
-    progress.finish();
+    const std::optional<std::size_t> stoppedAt = dryRun_ ? countRows() : storeRows();
+    reportProblemsBefore(stoppedAt.value_or(rows_.size()));
     if (notFitting_ != 0) {
       err_ << "acdir-import: " << plural(notFitting_, "row", "rows")
            << (notFitting_ == 1 ? " does" : " did") << " not fit: the directory holds 9,998 record "
@@ -249,61 +237,155 @@ class ImportRun {
                                       std::to_string(lastNotFitting_))
            << ")\n";
     }
+    if (stoppedAt) {
+      summary(" before row " + std::to_string(rowOf(*stoppedAt)));
+      return 2;
+    }
     summary("");
     return skipped_ == 0 && notFitting_ == 0 ? 0 : 1;
   }
 
  private:
+  static constexpr std::chrono::milliseconds kBatchTime{100};
+
   static bool progressShown(std::ostream& err) {
     return &err == &std::cerr && standardErrorIsTerminal();
   }
 
-  // One row: reported and skipped, counted as not fitting, or stored. False when a store
-  // failed, which ends the import.
-  bool take(const CsvRow& csv, ImportedRow& row) {
-    for (const std::string& note : row.notes) err_ << note << '\n';
-    if (!row.problems.empty()) {
+  std::size_t rowOf(std::size_t i) const { return input_.table.rows[i + 1].row; }
+
+  // Reports the refused rows before row index `end` not reported yet, in file order.
+  void reportProblemsBefore(std::size_t end) {
+    for (; reported_ < end && reported_ < rows_.size(); ++reported_) {
+      const ImportedRow& row = rows_[reported_];
+      for (const std::string& note : row.notes) err_ << note << '\n';
       for (const std::string& problem : row.problems) err_ << problem << " -- skipped\n";
-      ++skipped_;
-      return true;
-    }
-    const bool numbered = row.recordNumber != 0;
-    if (!numbered && !(row.recordNumber = lowestFreeNumber())) {
-      notFit(csv.row);
-      return true;
-    }
-    const std::size_t n = static_cast<std::size_t>(row.recordNumber);
-    if (dryRun_) {
-      if (inUse_[n] && !replace_) return skipInUse(csv, row);
-      ++(inUse_[n] ? replaced_ : added_);
-      inUse_[n] = true;
-      return true;
-    }
-    for (;;) {
-      bool wasInUse = false;
-      bool rewritten = false;
-      std::string why;
-      if (!storeRow(row, replace_ && numbered, wasInUse, rewritten, why)) {
-        err_ << "acdir-import: row " << csv.row << ": record number " << row.recordNumber
-             << " could not be stored: " << why << "; the import stopped there\n";
-        return false;
-      }
-      inUse_[static_cast<std::size_t>(row.recordNumber)] = true;
-      if (wasInUse && !numbered) {  // another program took it meanwhile: the next one
-        if (!(row.recordNumber = lowestFreeNumber())) {
-          notFit(csv.row);
-          return true;
-        }
-        continue;
-      }
-      if (wasInUse && !rewritten) return skipInUse(csv, row);
-      ++(rewritten ? replaced_ : added_);
-      return true;
+      if (!row.problems.empty()) ++skipped_;
     }
   }
 
-  bool skipInUse(const CsvRow& csv, const ImportedRow& row) {
-    err_ << "row " << csv.row << ": record number " << row.recordNumber
+  // A dry run: every row counted as the store would take it, from the numbers in use now.
+  std::optional<std::size_t> countRows() {
+    const std::string index =
+        database_.files().readText(dataFilePath(database_.state(), kRecordIndexFile));
+    std::vector<bool> inUse(kLastRecordNumber + 1, false);
+    for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
+      inUse[static_cast<std::size_t>(n)] = indexValue(index, n) > 0;
+    }
+    int nextFree = kFirstRecordNumber;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      ImportedRow& row = rows_[i];
+      reportProblemsBefore(i + 1);
+      if (!row.problems.empty()) continue;
+      if (row.recordNumber == 0) {
+        while (nextFree <= kLastRecordNumber && (inUse[static_cast<std::size_t>(nextFree)] ||
+                                                 named_[static_cast<std::size_t>(nextFree)])) {
+          ++nextFree;
+        }
+        if (nextFree > kLastRecordNumber) {
+          notFit(rowOf(i));
+          continue;
+        }
+        row.recordNumber = nextFree;
+      }
+      const std::size_t n = static_cast<std::size_t>(row.recordNumber);
+      if (inUse[n] && !replace_) {
+        skipInUse(i);
+      } else {
+        ++(inUse[n] ? replaced_ : added_);
+      }
+      inUse[n] = true;
+    }
+    return std::nullopt;
+  }
+
+  // The rows stored in batches of about kBatchTime each (data/record_store.h), a number in use
+  // rewritten on its own with --replace. Returns the row the import stopped before, if it did
+  // (a failed store, SIGINT or SIGTERM between two batches).
+  std::optional<std::size_t> storeRows() {
+    std::vector<BatchEntry> entries;
+    std::vector<std::size_t> rowIndex;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      const ImportedRow& row = rows_[i];
+      if (!row.problems.empty()) continue;
+      entries.push_back({static_cast<std::int16_t>(row.recordNumber), &row.values,
+                         replace_ && row.recordNumber != 0});
+      rowIndex.push_back(i);
+    }
+    const StopSignals stop;
+    ProgressLine progress(err_, "acdir-import", rows_.size(), progressShown(err_));
+    std::size_t next = 0;
+    while (next < entries.size()) {
+      if (stop.requested()) {
+        progress.finish();
+        err_ << "acdir-import: stopped by signal " << stop.signal()
+             << " between two batches; every row before row " << rowOf(rowIndex[next])
+             << " is stored as reported\n";
+        return rowIndex[next];
+      }
+      Stopwatch batchTime;
+      std::vector<BatchOutcome> outcomes;
+      const BatchRun run = storeNewRecords(
+          database_.state(), std::span<const BatchEntry>(entries).subspan(next), named_,
+          [&] { return batchTime.elapsed() >= kBatchTime; }, outcomes);
+      for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        const std::size_t i = rowIndex[next + k];
+        reportProblemsBefore(i + 1);
+        if (!take(i, outcomes[k])) {
+          progress.finish();
+          return i;
+        }
+      }
+      next += outcomes.size();
+      if (run.failed) {
+        progress.finish();
+        reportProblemsBefore(rowIndex[next]);
+        storeFailed(rowIndex[next], entries[next].recordNumber);
+        return rowIndex[next];
+      }
+      progress.update(next < rowIndex.size() ? rowIndex[next] : rows_.size());
+    }
+    progress.finish();
+    return std::nullopt;
+  }
+
+  // One row's outcome. False when a rewrite failed, which ends the import.
+  bool take(std::size_t i, const BatchOutcome& outcome) {
+    ImportedRow& row = rows_[i];
+    switch (outcome.kind) {
+      case BatchOutcome::Kind::kNoFreeNumber:
+        notFit(rowOf(i));
+        return true;
+      case BatchOutcome::Kind::kStored:
+        ++added_;
+        return true;
+      case BatchOutcome::Kind::kInUse:
+        break;
+    }
+    if (!replace_) return skipInUse(i);
+    std::string why;
+    if (!rewriteRow(row, why)) {
+      err_ << "acdir-import: row " << rowOf(i) << ": record number " << row.recordNumber
+           << " could not be stored: " << why << "; the import stopped there\n";
+      return false;
+    }
+    return true;
+  }
+
+  void storeFailed(std::size_t i, int number) {
+    std::string why;
+    if (std::optional<DosError> fault = database_.takeFault()) {
+      why = fault->what();
+    } else {
+      why = database_.lastNotice();
+    }
+    err_ << "acdir-import: row " << rowOf(i) << ": ";
+    if (number != 0) err_ << "record number " << number << " ";
+    err_ << "could not be stored: " << why << "; the import stopped there\n";
+  }
+
+  bool skipInUse(std::size_t i) {
+    err_ << "row " << rowOf(i) << ": record number " << rows_[i].recordNumber
          << " is in use (--replace rewrites it) -- skipped\n";
     ++skipped_;
     return true;
@@ -314,19 +396,10 @@ class ImportRun {
     lastNotFitting_ = row;
   }
 
-  // The lowest number that is free and that no row of the file names; 0 when there is none.
-  int lowestFreeNumber() {
-    while (nextFree_ <= kLastRecordNumber && (inUse_[static_cast<std::size_t>(nextFree_)] ||
-                                              named_[static_cast<std::size_t>(nextFree_)])) {
-      ++nextFree_;
-    }
-    return nextFree_ <= kLastRecordNumber ? nextFree_ : 0;
-  }
-
-  // Stores one row through the record store the record screen saves with; false when the store
-  // failed (`why` says how).
-  bool storeRow(const ImportedRow& row, bool mayReplace, bool& inUse, bool& replaced,
-                std::string& why) {
+  // Rewrites the record of a row whose number is in use, through the record store the record
+  // screen saves with; false when the store failed (`why` says how). A number freed meanwhile
+  // is stored anew.
+  bool rewriteRow(const ImportedRow& row, std::string& why) {
     DataState& p = database_.state();
     WorkingRecord& w = p.workingRecord;
     w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
@@ -335,9 +408,7 @@ class ImportRun {
       why = fault->what();
       return false;
     }
-    inUse = !w.slotEmpty;
-    replaced = false;
-    if (inUse && !mayReplace) return true;
+    const bool inUse = !w.slotEmpty;
     const std::string filedName = inUse ? fieldValue(w.values, field::kAircraftName) : "";
     w.values = row.values;
     w.isNew = inUse ? 0 : 1;
@@ -356,7 +427,7 @@ class ImportRun {
       why = database_.lastNotice();
       return false;
     }
-    replaced = inUse;
+    ++(inUse ? replaced_ : added_);
     return true;
   }
 
@@ -373,9 +444,9 @@ class ImportRun {
   const bool replace_;
   const bool dryRun_;
   const ImportForm form_;
-  std::vector<bool> inUse_ = std::vector<bool>(kLastRecordNumber + 1, false);
+  std::vector<ImportedRow> rows_;
   std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);
-  int nextFree_ = kFirstRecordNumber;
+  std::size_t reported_ = 0;  // the rows before this one are reported
   std::size_t added_ = 0;
   std::size_t replaced_ = 0;
   std::size_t skipped_ = 0;

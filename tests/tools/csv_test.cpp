@@ -448,11 +448,14 @@ TEST(InputFile, TakesAFileOrAPipeUpToItsLimitAndNothingElse) {
 // 2, which the import does not mind).
 void fillAllBut3And9997And9998(CsvDatabase& d) {
   std::string index = d.dataFile("RECORD.IDX");
+  const auto setSlot = [&](int n, char position) {
+    index[static_cast<std::size_t>(n - 1) * 2] = position;
+    index[static_cast<std::size_t>(n - 1) * 2 + 1] = '\0';
+  };
   for (int n = 6; n <= kLastRecordNumber; ++n) {
-    if (n == 9997 || n == 9998) continue;
-    index.replace(static_cast<std::size_t>(n - 1) * 2, 2, int16s({2}));
+    if (n != 9997 && n != 9998) setSlot(n, 2);
   }
-  index.replace(2 * 2, 2, int16s({0}));  // record number 3
+  setSlot(3, 0);
   d.writeDataFile("RECORD.IDX", index);
 }
 

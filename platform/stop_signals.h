@@ -1,0 +1,20 @@
+// SIGINT and SIGTERM taken as a request to stop at the next safe point, for a tool's long run:
+// while a StopSignals lives, either signal only sets a flag that requested() reads; the
+// handlers that were there before come back when it ends.
+#pragma once
+
+namespace acdir {
+
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Whether a signal came; its number in `signal` (0 before one).
+  bool requested() const;
+  int signal() const;
+};
+
+}  // namespace acdir
