@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/data_state.h"
+#include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
@@ -29,8 +30,8 @@ class Batch {
       slots_[n] = static_cast<std::int16_t>(bytes[(n - 1) * 2] | (bytes[(n - 1) * 2 + 1] << 8));
     }
     lastPosition_ = slots_[1];
-    filePositions_ = static_cast<int>(
-        std::min<std::uint64_t>(data_->size() / kRecordLength, kLastPosition));
+    filePositions_ =
+        static_cast<int>(std::min<std::uint64_t>(data_->size() / kRecordLength, kLastPosition));
   }
 
   bool inUse(int number) const { return slots_[static_cast<std::size_t>(number)] > 0; }
@@ -149,6 +150,8 @@ BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
   if (!dataPath) return {0, true};
   std::optional<std::string_view> notice;
   const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
+                          // Everything the batch reads and writes is under the exclusive lock.
+                          const DatabaseLock lock(p, LockMode::kExclusive);
                           Batch batch(p, *indexPath, *dataPath);
                           try {
                             for (; run.taken < entries.size(); ++run.taken) {
@@ -165,8 +168,9 @@ BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
                               if (outcome.kind == BatchOutcome::Kind::kStored) {
                                 if ((notice = batch.refusal())) break;
                                 if (!batch.store(outcome.recordNumber, *e.values)) {
-                                  notice = "The letter file of this name is full. The record "
-                                           "was not added.";
+                                  notice =
+                                      "The letter file of this name is full. The record "
+                                      "was not added.";
                                   break;
                                 }
                               }

@@ -86,7 +86,8 @@ struct BatchRun {
 };
 
 // Stores entries from the front of `entries` as new records, as storeNewRecord stores one but
-// with every file opened once for the batch and closed (so synced) once at its end. RECORD.IDX
+// under one exclusive database lock for the batch (taken before anything is read), with every
+// file opened once for the batch and closed (so synced) once at its end. RECORD.IDX
 // and AIRCRAFT.DAT are tested for existence and lastPosition, the length of AIRCRAFT.DAT, the
 // slots and each letter file's header are read at the start. Each record is written so that a
 // process that dies at any moment leaves every record before it whole and at most itself torn:

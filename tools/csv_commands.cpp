@@ -8,6 +8,7 @@
 #include <span>
 
 #include "data/database_image.h"
+#include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
@@ -266,6 +267,7 @@ class ImportRun {
 
   // A dry run: every row counted as the store would take it, from the numbers in use now.
   std::optional<std::size_t> countRows() {
+    const DatabaseLock lock(database_.state(), LockMode::kShared);
     const std::string index =
         database_.files().readText(dataFilePath(database_.state(), kRecordIndexFile));
     std::vector<bool> inUse(kLastRecordNumber + 1, false);
@@ -400,6 +402,17 @@ class ImportRun {
   // screen saves with; false when the store failed (`why` says how). A number freed meanwhile
   // is stored anew.
   bool rewriteRow(const ImportedRow& row, std::string& why) {
+    try {
+      // The record read and its rewrite under one exclusive lock.
+      const DatabaseLock lock(database_.state(), LockMode::kExclusive);
+      return rewriteLocked(row, why);
+    } catch (const DosError& e) {
+      why = e.what();
+      return false;
+    }
+  }
+
+  bool rewriteLocked(const ImportedRow& row, std::string& why) {
     DataState& p = database_.state();
     WorkingRecord& w = p.workingRecord;
     w.recordNumber = static_cast<std::int16_t>(row.recordNumber);

@@ -98,7 +98,7 @@ class Checker {
     }
     // The unbound positions of each filing character, in position order.
     std::vector<std::vector<std::int16_t>> unbound(kFilingCharacters.size());
-    for (std::int64_t at = kFirstPosition; at <= dataRecords_; ++at) {
+    for (std::int64_t at = 2; at <= dataRecords_; ++at) {  // position 1 holds no record
       if (bound[static_cast<std::size_t>(at)]) continue;
       const std::optional<char> home =
           filingCharacterOf(fieldValue(decodeRecord(recordAt(data_, at)), field::kAircraftName));

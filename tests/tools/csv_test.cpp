@@ -319,7 +319,7 @@ TEST(CsvCommands, RoundTripThroughAFreshInstallGivesTheSameFile) {
 
 TEST(CsvCommands, OnlyVerbatimGivesBackLowerCaseAndLeadingBlanks) {
   CsvDatabase d;
-  d.store(6, "  piper lower", "1");
+  d.store(6, {.name = "  piper lower", .engines = "1"});
   ASSERT_EQ(exportCsv({d.directory(), "--output", d.csvPath("first.csv")}).status, 0);
   for (const bool verbatim : {false, true}) {
     SCOPED_TRACE(verbatim ? "--verbatim" : "the editor's form");
