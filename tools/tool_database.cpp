@@ -8,7 +8,10 @@ namespace acdir {
 
 ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
     : files_(directory),
-      devices_{backend_, backend_, backend_, backend_, backend_, files_, backend_},
+      killSwitch_(killAtWriteFromEnvironment()
+                      ? std::make_unique<KillAtWriteFileSystem>(files_, *killAtWriteFromEnvironment())
+                      : nullptr),
+      devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
       state_(devices_) {
   state_.parameters.aircraftDirectory = "C:\\";
   state_.errorTrap = [this](const DosError& e, int) {
@@ -24,7 +27,7 @@ std::optional<DosError> ToolDatabase::takeFault() {
 }
 
 bool ToolDatabase::has(const std::string& name) {
-  return files_.exists(dataFilePath(state_, name));
+  return files().exists(dataFilePath(state_, name));
 }
 
 std::string ToolDatabase::lastNotice() const {

@@ -6,9 +6,12 @@
 // time. The error trap abandons an operation that a disk fault stops, as the program does when
 // its retry notice is answered N (so a failed store binds nothing), and keeps the error for the
 // tool to report; a DosError outside the data layer's operations reaches the tool as it is.
+// The crash tests' kill switch (platform/kill_at_write.h) goes in front of the host files only
+// when its test-only environment variable is set, as in the program.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "platform/error_code.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
+#include "platform/kill_at_write.h"
 
 namespace acdir {
 
@@ -26,7 +30,7 @@ class ToolDatabase {
   ToolDatabase& operator=(const ToolDatabase&) = delete;
 
   DataState& state() { return state_; }
-  FileSystem& files() { return files_; }
+  FileSystem& files() { return killSwitch_ ? *killSwitch_ : static_cast<FileSystem&>(files_); }
   // Whether the data file `name` exists.
   bool has(const std::string& name);
   // The text of the last data notice (row 12 of the console), blanks trimmed.
@@ -37,6 +41,7 @@ class ToolDatabase {
  private:
   HeadlessBackend backend_;
   HostFileSystem files_;
+  std::unique_ptr<KillAtWriteFileSystem> killSwitch_;
   Devices devices_;
   DataState state_;
   std::optional<DosError> fault_;

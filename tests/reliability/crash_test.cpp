@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "shell/parameters.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/reliability/operation_runs.h"
+#include "tests/support/texts.h"
+#include "tests/tools/tools_fixture.h"
 
 namespace acdir {
 namespace {
@@ -213,6 +216,60 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashAtEveryWrite, ::testing::ValuesIn(allCases()), caseName);
+
+// The built acdir-import storing six rows without numbers (record numbers 6 to 11, two letter
+// files shared), killed before each of its writes: 5 a row (the record, its slot, its letter
+// entry, that file's header, lastPosition). acdir-check finds nothing or only the row in flight
+// (the header behind it, the row not yet filed); every row before it reads back whole and
+// filed, none after it is bound, and --repair leaves the database clean with the row in flight
+// either whole or not there.
+TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButTheOneInFlightWhole) {
+  const std::vector<std::string> names = {"ALPHA 1", "BRAVO 2", "ALPHA 3",
+                                          "CHARLIE 4", "BRAVO 5", "DELTA 6"};
+  constexpr int kWritesPerRow = 5;
+  const int writes = static_cast<int>(names.size()) * kWritesPerRow;
+  for (int killAt = 1; killAt <= writes + 1; ++killAt) {
+    SCOPED_TRACE("killed before write " + std::to_string(killAt));
+    ToolsDatabase d;
+    std::string csv = "engines,aircraftName\r\n";
+    for (const std::string& name : names) csv += "1," + name + "\r\n";
+    d.writeHostFile("fleet.csv", csv);
+    const std::string command = std::string(kKillAtWriteVariable) + "=" +
+                                std::to_string(killAt) + " " + ACDIR_IMPORT_BINARY + " '" +
+                                d.directory() + "' '" + d.hostPath("fleet.csv").string() +
+                                "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    const bool killed = killAt <= writes;
+    EXPECT_EQ(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL),
+              killed)
+        << status;
+    const std::size_t inFlight = static_cast<std::size_t>(killAt - 1) / kWritesPerRow;
+    const CheckRun check = runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), false);
+    std::size_t faults = 0;
+    for (const std::string& line : linesOf(check.out)) faults += line.rfind("acdir-check:", 0) != 0;
+    EXPECT_LE(faults, 2u) << check.out;
+    if (!killed || (killAt - 1) % kWritesPerRow == 0) {
+      EXPECT_EQ(check.status, 0) << "a kill between two rows leaves no fault\n" << check.out;
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const int number = 6 + static_cast<int>(k);
+      if (k < inFlight) {
+        ASSERT_NE(d.slot(number), 0) << names[k];
+        EXPECT_EQ(d.storedRecord(d.slot(number)).substr(0, 20), padded(names[k], 20));
+        const std::string letters = d.dataFile(std::string(1, names[k][0]) + ".IDX");
+        EXPECT_NE(letters.find(int16s({number})), std::string::npos) << names[k] << " not filed";
+      } else if (k > inFlight) {
+        EXPECT_EQ(d.slot(number), 0) << names[k] << " was stored after the row in flight";
+      }
+    }
+    const CheckRun repair = runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), true);
+    EXPECT_EQ(runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), false).status, 0) << repair.out;
+    if (inFlight < names.size() && d.slot(6 + static_cast<int>(inFlight)) != 0) {
+      EXPECT_EQ(d.storedRecord(d.slot(6 + static_cast<int>(inFlight))).substr(0, 20),
+                padded(names[inFlight], 20));
+    }
+  }
+}
 
 }  // namespace
 }  // namespace acdir
