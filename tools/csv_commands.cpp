@@ -210,8 +210,9 @@ std::optional<char> delimiterOf(const std::string& given) {
 class ImportRun {
  public:
   ImportRun(ToolDatabase& database, const ImportTable& input, const CommandLine& line,
-            std::ostream& err)
+            const StopSignals& stop, std::ostream& err)
       : database_(database),
+        stop_(stop),
         input_(input),
         err_(err),
         replace_(line.has("replace")),
@@ -314,7 +315,7 @@ class ImportRun {
                          replace_ && row.recordNumber != 0});
       rowIndex.push_back(i);
     }
-    const StopSignals stop;
+    const StopSignals& stop = stop_;
     ProgressLine progress(err_, "acdir-import", rows_.size(), progressShown(err_));
     std::size_t next = 0;
     while (next < entries.size()) {
@@ -452,6 +453,7 @@ class ImportRun {
   }
 
   ToolDatabase& database_;
+  const StopSignals& stop_;
   const ImportTable& input_;
   std::ostream& err_;
   const bool replace_;
@@ -489,12 +491,15 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err);
   }
   try {
+    // From here on SIGINT and SIGTERM stop the import before its next batch (before the first,
+    // when they come while the file is read).
+    const StopSignals stop;
     ToolDatabase database(dir);
     if (!holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
         readImportFile(*input, *delimiter, err, "acdir-import");
     if (!table) return 2;
-    return ImportRun(database, *table, line, err).run();
+    return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {
     err << "acdir-import: " << dir << ": " << e.what() << '\n';
     return 2;

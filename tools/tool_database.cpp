@@ -8,9 +8,9 @@ namespace acdir {
 
 ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
     : files_(directory),
-      killSwitch_(killAtWriteFromEnvironment()
-                      ? std::make_unique<KillAtWriteFileSystem>(files_, *killAtWriteFromEnvironment())
-                      : nullptr),
+      killSwitch_(killAtWriteFromEnvironment() ? std::make_unique<KillAtWriteFileSystem>(
+                                                     files_, *killAtWriteFromEnvironment())
+                                               : nullptr),
       devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
       state_(devices_) {
   state_.parameters.aircraftDirectory = "C:\\";

@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, CrashAtEveryWrite, ::testing::ValuesIn(allC
 // filed, none after it is bound, and --repair leaves the database clean with the row in flight
 // either whole or not there.
 TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButTheOneInFlightWhole) {
-  const std::vector<std::string> names = {"ALPHA 1", "BRAVO 2", "ALPHA 3",
+  const std::vector<std::string> names = {"ALPHA 1",   "BRAVO 2", "ALPHA 3",
                                           "CHARLIE 4", "BRAVO 5", "DELTA 6"};
   constexpr int kWritesPerRow = 5;
   const int writes = static_cast<int>(names.size()) * kWritesPerRow;
@@ -234,10 +234,9 @@ TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButTheOneInFlightWhole) {
     std::string csv = "engines,aircraftName\r\n";
     for (const std::string& name : names) csv += "1," + name + "\r\n";
     d.writeHostFile("fleet.csv", csv);
-    const std::string command = std::string(kKillAtWriteVariable) + "=" +
-                                std::to_string(killAt) + " " + ACDIR_IMPORT_BINARY + " '" +
-                                d.directory() + "' '" + d.hostPath("fleet.csv").string() +
-                                "' 2>/dev/null";
+    const std::string command = std::string(kKillAtWriteVariable) + "=" + std::to_string(killAt) +
+                                " " + ACDIR_IMPORT_BINARY + " '" + d.directory() + "' '" +
+                                d.hostPath("fleet.csv").string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     const bool killed = killAt <= writes;
     EXPECT_EQ(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL),

@@ -80,4 +80,24 @@ expect_status 2 "an export onto AIRCRAFT.DAT" "$build/acdir-export" "$data" --ou
 expect_status 0 "the database checks clean after it" "$build/acdir-check" "$data"
 expect_status 2 "an import of a device" "$build/acdir-import" "$data" /dev/zero
 grep -q '/dev/zero is a character device' "$work/err" || fail "a device as input is said in words"
+# SIGTERM during a long import: it stops between two batches with its summary (or had ended
+# already); either way the database checks clean and holds what the summary says.
+awk 'BEGIN { print "aircraftName,engines"; for (i = 1; i <= 9980; i++) print "ZED " i ",1" }' \
+  > "$work/big.csv"
+"$build/acdir-import" "$data" "$work/big.csv" 2>"$work/err" &
+importer=$!
+sleep 0.05
+kill -TERM "$importer" 2>/dev/null || true
+set +e; wait "$importer"; got=$?; set -e
+case "$got" in
+  2) grep -q '^acdir-import: stopped by signal 15 between two batches' "$work/err" \
+       || fail "the stop is said: $(cat "$work/err")" ;;
+  0) ;;  # done before the signal came (9980 rows, 9985 numbers free)
+  *) fail "an import given SIGTERM ended with status $got" ;;
+esac
+added=$(sed -n 's/^acdir-import: \([0-9]*\) records\{0,1\} added.*/\1/p' "$work/err")
+[ -n "$added" ] || fail "no summary after SIGTERM: $(cat "$work/err")"
+expect_status 0 "the database checks clean after SIGTERM" "$build/acdir-check" "$data"
+grep -q "no faults ($((13 + added)) records in use)" "$work/out" \
+  || fail "the summary's $added records are not what is stored: $(cat "$work/out")"
 echo "tool conventions: all checks passed"
