@@ -2,7 +2,8 @@
 // input (a count, then for each file a character and a 16-bit length before its bytes). The
 // repaired image must check clean (but for copies with no position left), repairing it again
 // must change nothing, no file may shrink, and every number that read a record before must
-// read the very same values afterwards.
+// read the very same values afterwards (but for the slots a RECORD.IDX cut short lost, which
+// may be bound again to records the file holds).
 #include "data/database_image.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
@@ -69,9 +70,17 @@ void fuzzOne(const std::uint8_t* data, std::size_t size) {
     }
   }
   const std::int64_t positions = recordCount(image.aircraft.view());
+  // A RECORD.IDX cut short loses the slots after its whole records; the repair binds some of
+  // them again from the letter files, to records the file holds.
+  const std::size_t indexSize = image.recordIndex.view().size();
+  const std::int64_t kept = indexSize < kIndexRecordCount * kIndexRecordLength
+                                ? static_cast<std::int64_t>(indexSize / kIndexRecordLength)
+                                : kLastRecordNumber;
   for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
     const std::int16_t slot = image.slotOf(n);
-    if (slot == 0) {
+    if (n > kept) {
+      require(result.repaired.slotOf(n) <= positions, "a lost slot is bound within the file");
+    } else if (slot == 0) {
       require(result.repaired.slotOf(n) == 0, "a free number stays free");
     } else if (slot > positions) {
       require(result.repaired.slotOf(n) == 0, "a slot past the end is freed");
