@@ -27,7 +27,8 @@ void writeEmptyDatabase(const std::filesystem::path& dir) {
   std::ofstream(dir / "RECORD.IDX", std::ios::binary) << index;
   std::ofstream(dir / "AIRCRAFT.DAT", std::ios::binary);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::ofstream(dir / (std::string(1, letter) + ".IDX"), std::ios::binary) << std::string("\1\0", 2);
+    std::ofstream(dir / (std::string(1, letter) + ".IDX"), std::ios::binary)
+        << std::string("\1\0", 2);
   }
 }
 

@@ -240,7 +240,7 @@ class ImportRun {
            << ")\n";
     }
     if (stoppedAt) {
-      summary(" before row " + std::to_string(rowOf(*stoppedAt)));
+      summary(*stoppedAt < rows_.size() ? " before row " + std::to_string(rowOf(*stoppedAt)) : "");
       return 2;
     }
     summary("");
@@ -340,6 +340,13 @@ class ImportRun {
         }
       }
       next += outcomes.size();
+      if (run.failed && next == entries.size()) {
+        // Every row was written but the batch's files could not be closed (synced).
+        progress.finish();
+        err_ << "acdir-import: the last rows could not be written to the disk for sure: "
+             << faultText() << "; run acdir-check\n";
+        return rows_.size();
+      }
       if (run.failed) {
         progress.finish();
         reportProblemsBefore(rowIndex[next]);
@@ -375,16 +382,16 @@ class ImportRun {
     return true;
   }
 
+  // What stopped the store: the fault the trap took, or the data notice shown.
+  std::string faultText() {
+    if (std::optional<DosError> fault = database_.takeFault()) return fault->what();
+    return database_.lastNotice();
+  }
+
   void storeFailed(std::size_t i, int number) {
-    std::string why;
-    if (std::optional<DosError> fault = database_.takeFault()) {
-      why = fault->what();
-    } else {
-      why = database_.lastNotice();
-    }
     err_ << "acdir-import: row " << rowOf(i) << ": ";
     if (number != 0) err_ << "record number " << number << " ";
-    err_ << "could not be stored: " << why << "; the import stopped there\n";
+    err_ << "could not be stored: " << faultText() << "; the import stopped there\n";
   }
 
   bool skipInUse(std::size_t i) {
