@@ -61,10 +61,9 @@ std::int16_t LetterIndex::entry(int k) {
 }
 
 std::vector<std::int16_t> LetterIndex::entries() {
-  std::string bytes(static_cast<std::size_t>(file_->size()), '\0');
-  bytes.resize(
-      file_->readSpan(1, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
-  return letterEntries(bytes);
+  // Entries never lie past record kMostRecords, so its bytes are all there is to read.
+  return letterEntries(
+      leadingBytes(*file_, static_cast<std::size_t>(kMostRecords) * kIndexRecordLength));
 }
 
 void LetterIndex::writeEntry(int k, std::int16_t recordNumber) {

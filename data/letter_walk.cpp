@@ -26,7 +26,12 @@ void readDataFiles(DataState& p, const std::vector<std::vector<std::int16_t>>& l
   FileSystem& fs = p.devices.files;
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   if (!p.console.fileExists(indexPath)) return;
-  snapshot.index = readWholeFile(fs, indexPath, kIndexRecordLength);
+  {
+    // The header and the slots of the record numbers 2 to 9999: all a walk reads of it.
+    std::unique_ptr<RecordFile> index = fs.openRecordsToRead(indexPath, kIndexRecordLength);
+    snapshot.index = leadingBytes(*index, kIndexRecordCount * kIndexRecordLength);
+    index->close();
+  }
   std::int64_t lowest = 0;
   std::int64_t highest = 0;
   for (const std::vector<std::int16_t>& entries : letters) {
@@ -51,14 +56,6 @@ void readDataFiles(DataState& p, const std::vector<std::vector<std::int16_t>>& l
 }
 
 }  // namespace
-
-std::string readWholeFile(FileSystem& files, const std::string& path, std::size_t recordLength) {
-  std::unique_ptr<RecordFile> file = files.openRecordsToRead(path, recordLength);
-  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
-  bytes.resize(file->readSpan(1, bytesOf(bytes)));  // less when it was cut short meanwhile
-  file->close();
-  return bytes;
-}
 
 std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string& path) {
   LetterIndex letters(files, path, LetterIndex::Access::kRead);

@@ -1,7 +1,8 @@
 // The walk of letter files that the name scan and the listings share, from a snapshot read at
 // their start under one shared database lock (data/database_lock.h), let go before the walk
-// begins: each file the walk needs is opened once, read whole in one request and closed
-// (the letter files, RECORD.IDX, and of AIRCRAFT.DAT the span of positions the entries name),
+// begins: each file the walk needs is opened once, read in one request and closed (the letter
+// files and RECORD.IDX as far as they can hold entries and slots, and of AIRCRAFT.DAT the span
+// of positions the entries name),
 // and the walk then goes through the entries in file order from memory. A walk that pauses for a
 // key so holds no file open, and a file changed or removed while it runs does not disturb it.
 //
@@ -50,10 +51,6 @@ struct WalkSnapshot {
   // The entries of letter file `i`; throws its fault when it is the one that could not be read.
   const std::vector<std::int16_t>& entriesOf(std::size_t i) const;
 };
-
-// The whole of the file at `path`, opened to read only (a missing file is created empty by the
-// open): one open, one size, one read, one close. Throws DosError on a disk fault.
-std::string readWholeFile(FileSystem& files, const std::string& path, std::size_t recordLength);
 
 // The entries of the letter file at `path` (records 2 to its lastEntry, data/letter_index.h),
 // read whole. Throws DosError on a disk fault.

@@ -21,6 +21,13 @@ std::optional<std::string> existingDataFile(DataState& p, std::string_view fileN
   return std::nullopt;
 }
 
+std::string leadingBytes(RecordFile& file, std::size_t most) {
+  std::string bytes(most, '\0');
+  bytes.resize(
+      file.readSpan(1, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())));
+  return bytes;
+}
+
 std::int16_t readIndexValue(RecordFile& file, std::int64_t record) {
   std::array<std::uint8_t, 2> bytes{};
   file.read(record, bytes);

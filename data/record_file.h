@@ -54,6 +54,10 @@ std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
 // create it.
 std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName);
 
+// The first `most` bytes of `file` (fewer when the file is shorter) in one read, without asking
+// for its size first.
+std::string leadingBytes(RecordFile& file, std::size_t most);
+
 // One 16-bit little-endian record of an index file (a read past the end gives 0).
 std::int16_t readIndexValue(RecordFile& file, std::int64_t record);
 void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value);
