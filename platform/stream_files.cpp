@@ -168,6 +168,18 @@ void ReplacingFile::discard() {
 
 bool ReplacingFile::open(const std::string& path) {
   path_ = path;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return fail("cannot write " + path);
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe (/dev/null, a FIFO) is written into as it is, never replaced.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return fail("cannot write " + path);
+    return true;
+  }
   const std::filesystem::path target(path);
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -181,8 +193,7 @@ bool ReplacingFile::open(const std::string& path) {
   temporary_ = name;
   // The permissions of the file replaced, or of a new file under the umask.
   mode_t mode = 0;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (exists) {
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -207,10 +218,11 @@ bool ReplacingFile::write(std::string_view bytes) {
 }
 
 bool ReplacingFile::commit() {
-  if (::fsync(fd_) != 0) return fail("cannot write " + path_);
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return fail("cannot write " + path_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail("cannot write " + path_);
+  if (temporary_.empty()) return true;  // a device or a pipe, written into
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail("cannot write " + path_);
   temporary_.clear();
   const std::filesystem::path target(path_);

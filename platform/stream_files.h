@@ -10,7 +10,8 @@
 // A replacing output file never shows a half file under its name: the bytes go to a temporary
 // file beside it (".NAME.XXXXXX"), which is synced and renamed over NAME by commit(); a file
 // that is not committed is removed. It takes the permissions of the file it replaces, or those
-// a new file gets under the umask.
+// a new file gets under the umask. A name that holds a device or a pipe (/dev/null, a FIFO) is
+// written into as it is, never replaced; a directory is refused.
 #pragma once
 
 #include <cstdint>

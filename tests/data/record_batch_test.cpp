@@ -31,8 +31,9 @@ struct BatchDatabase : DataScenario {
     reserved[3] = true;  // named by another row: not taken by a row without a number
     BatchRun run;
     EXPECT_EQ(this->run([&] {
-                run = storeNewRecords(p(), entries, reserved, [] { return false; }, outcomes);
-              }),
+      run = storeNewRecords(
+          p(), entries, reserved, [] { return false; }, outcomes);
+    }),
               RunEnd::kReturned);
     return run;
   }
@@ -76,13 +77,15 @@ TEST(RecordBatch, AFailedWriteKeepsTheRecordsBeforeItAndBindsNothingOfItsOwn) {
     for (std::size_t k = 0; k < 3; ++k) {
       const int number = 4 + static_cast<int>(k);
       if (k < whole) {
-        EXPECT_EQ(d.storedRecord(d.slot(number)).substr(0, 20), padded(fieldValue(d.values[k], field::kAircraftName), 20));
+        EXPECT_EQ(d.storedRecord(d.slot(number)).substr(0, 20),
+                  padded(fieldValue(d.values[k], field::kAircraftName), 20));
       } else {
         EXPECT_EQ(d.slot(number), 0) << "record number " << number << " is bound";
       }
     }
     const int alphas = whole >= 3 ? 2 : whole >= 1 ? 1 : 0;
-    EXPECT_EQ(d.dataFile("A.IDX").substr(0, 2), int16s({1 + alphas})) << "A.IDX counts only whole records";
+    EXPECT_EQ(d.dataFile("A.IDX").substr(0, 2), int16s({1 + alphas}))
+        << "A.IDX counts only whole records";
   }
 }
 

@@ -574,6 +574,13 @@ TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
     EXPECT_NE(run.err.find("is a file of the database"), std::string::npos) << run.err;
     EXPECT_EQ(d.files(), before);
   }
+  // A device is written into, never replaced.
+  EXPECT_EQ(exportCsv({d.directory(), "--output", "/dev/null"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  const ToolRun fullDevice = exportCsv({d.directory(), "--output", "/dev/full"});
+  EXPECT_EQ(fullDevice.status, 2);
+  EXPECT_EQ(fullDevice.err,
+            "acdir-export: cannot write /dev/full: No space left on device; nothing was written\n");
   // A file written whole under its name, or not at all.
   const ToolRun written = exportCsv({d.directory(), "--output=" + d.csvPath("out.csv")});
   EXPECT_EQ(written.status, 0);
