@@ -1,7 +1,9 @@
 // The database lock taken in two waits, so that a long wait can be told after noticeAfter.
 #include "data/database_lock.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "data/data_state.h"
 #include "data/record_file.h"
@@ -28,11 +30,13 @@ DatabaseLock::DatabaseLock(FileSystem& files, std::string indexPath, LockMode mo
   }
   lock_ = take();
   locking_.heldMode = mode;
+  locking_.outermost = this;
   ++locking_.depth;
 }
 
 DatabaseLock::~DatabaseLock() {
   lock_.reset();
+  if (outermost_) locking_.outermost = nullptr;
   --locking_.depth;
 }
 
@@ -42,12 +46,22 @@ void DatabaseLock::lockCreated() {
   lock_ = std::move(created);  // the old file's lock goes only now
 }
 
+LockResult DatabaseLock::tryLock(std::chrono::milliseconds limit) {
+  try {
+    return files_.lockFile(indexPath_, mode_, limit);
+  } catch (const DosError& e) {
+    // The file cannot be opened for the lock (an unmapped drive, a missing directory, a file
+    // that cannot be written): the operation meets that fault itself, with its own notice.
+    return {LockResult::Status::kUnsupported, nullptr, e.what()};
+  }
+}
+
 std::unique_ptr<FileLock> DatabaseLock::take() {
   const auto first = std::min(locking_.noticeAfter, locking_.limit);
-  LockResult result = files_.lockFile(indexPath_, mode_, first);
+  LockResult result = tryLock(first);
   if (result.status == LockResult::Status::kTimedOut && locking_.limit > first) {
     if (locking_.waiting) locking_.waiting();
-    result = files_.lockFile(indexPath_, mode_, locking_.limit - first);
+    result = tryLock(locking_.limit - first);
   }
   switch (result.status) {
     case LockResult::Status::kHeld:
@@ -64,6 +78,39 @@ std::unique_ptr<FileLock> DatabaseLock::take() {
       return nullptr;
   }
   return nullptr;
+}
+
+void lockCreatedDatabase(DataState& p) {
+  if (p.locking.outermost != nullptr) p.locking.outermost->lockCreated();
+}
+
+bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body) {
+  if (p.locking.depth > 0) return body();
+  std::optional<DatabaseLock> lock;
+  if (!runTrapped(p, location::kDatabaseLock, [&] { lock.emplace(p, mode); })) return false;
+  if (!p.errorTrap) return body();
+  struct Deferred {
+    DosError error;
+    int errorLocation;
+  };
+  std::optional<Deferred> deferred;
+  ErrorTrap trap = std::exchange(p.errorTrap, [&](const DosError& e, int errorLocation) {
+    if (!deferred) deferred = Deferred{e, errorLocation};
+    return TrapOutcome::kAbandon;
+  });
+  struct Restore {
+    DataState& p;
+    ErrorTrap& trap;
+    ~Restore() { p.errorTrap = std::move(trap); }
+  };
+  bool result = false;
+  {
+    Restore restore{p, trap};
+    result = body();
+  }
+  lock.reset();
+  if (deferred) p.errorTrap(deferred->error, deferred->errorLocation);
+  return result;
 }
 
 }  // namespace acdir

@@ -5,7 +5,9 @@
 // A RECORD.IDX that is not there is not created to be locked: the operation goes on without the
 // lock and meets the missing file itself (its path notice). INSTALL, which makes the file,
 // takes the lock on the old file (if any) first and moves it to the new one with lockCreated.
-// On a file system that takes no locks the operation goes on unlocked, as without locking, and
+// On a file system that takes no locks, or when RECORD.IDX cannot be opened for the lock (an
+// unmapped drive, a missing directory, an exclusive lock on a file that cannot be written), the
+// operation goes on unlocked, as without locking, and meets any such fault itself;
 // `DatabaseLocking::unlocked` is told once per run.
 //
 // Locks nest: a lock taken while this run already holds one for the same state is no lock of
@@ -32,12 +34,13 @@ struct DatabaseLocking {
   // A wait longer than this tells `waiting` once, then goes on waiting to the limit.
   std::chrono::milliseconds noticeAfter{1000};
   std::function<void()> waiting;
-  // Told once per run, with the host's reason, when the file system takes no locks.
+  // Told once per run, with the reason, when no lock could be taken (see above).
   std::function<void(const std::string& reason)> unlocked;
   bool unlockedTold = false;
-  // The locks this run holds now, and the mode of the outermost.
+  // The locks this run holds now, the mode of the outermost and the outermost itself.
   int depth = 0;
   LockMode heldMode = LockMode::kShared;
+  class DatabaseLock* outermost = nullptr;
 };
 
 // The detail of the DosError 75 thrown when the limit passes.
@@ -46,8 +49,7 @@ inline constexpr const char* kDatabaseInUseText = "the directory is in use by an
 class DatabaseLock {
  public:
   // Locks the database of the aircraft data directory. Throws DosError 75 (kDatabaseInUse)
-  // when another program held a conflicting lock for the whole limit, and DosError as the file
-  // system does when RECORD.IDX cannot be opened for the lock.
+  // when another program held a conflicting lock for the whole limit.
   DatabaseLock(DataState& p, LockMode mode);
   // The same for the record index at `indexPath`.
   DatabaseLock(FileSystem& files, std::string indexPath, LockMode mode, DatabaseLocking& locking);
@@ -63,6 +65,7 @@ class DatabaseLock {
 
  private:
   std::unique_ptr<FileLock> take();
+  LockResult tryLock(std::chrono::milliseconds limit);
 
   FileSystem& files_;
   std::string indexPath_;
@@ -71,5 +74,18 @@ class DatabaseLock {
   bool outermost_;
   std::unique_ptr<FileLock> lock_;
 };
+
+// Runs `body` as one operation under the database lock in `mode`. The lock is taken first: a
+// wait past the limit goes to the error trap as error 75 under location::kDatabaseLock, and
+// `body` does not run. A fault that reaches the trap inside `body` is answered "abandon" at
+// once and shown by the trap only after the lock is let go, so that no notice or question
+// waits for a key while the lock is held (only the first such fault is shown). Inside an
+// operation that holds the lock already, `body` simply runs. Returns what `body` returned, or
+// false when the lock could not be taken.
+bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body);
+
+// For INSTALL, inside underDatabaseLock, once it has made RECORD.IDX anew (the file was not
+// there, or was removed): the outermost lock moves to the new file (DatabaseLock::lockCreated).
+void lockCreatedDatabase(DataState& p);
 
 }  // namespace acdir

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/database_lock.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -45,6 +46,12 @@ void bindNextPosition(FileSystem& files, const std::string& indexPath, int recor
                       int filePositions, Binding& binding) {
   binding = Binding{};
   std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
+  if (const std::int16_t slot = readIndexValue(*index, recordNumber); slot > 0) {
+    binding.status = Binding::Status::kInUse;
+    binding.position = slot;
+    index->close();
+    return;
+  }
   const std::int16_t lastPosition = readIndexValue(*index, 1);
   if (lastPosition >= kLastPosition || filePositions >= kLastPosition) {
     binding.status = Binding::Status::kFull;
@@ -89,35 +96,42 @@ bool readRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
   if (!indexPath) return false;
+  w.slotEmpty = false;  // also when the lock cannot be taken: nothing was found free
   bool loaded = false;
-  runTrapped(p, location::kReadRecord, [&] {
-    w.slotEmpty = false;
-    std::int16_t slot = 0;
-    if (isRecordNumber(w.recordNumber)) {
-      std::unique_ptr<RecordFile> index =
-          p.devices.files.openRecordsToRead(*indexPath, kIndexRecordLength);
-      slot = readIndexValue(*index, w.recordNumber);
-      index->close();
-    }
-    if (slot < 1) {  // 0 is a free number; a negative position is no position either
-      w.position = 0;
-      w.slotEmpty = true;
-      return;
-    }
-    const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
-    if (!dataPath) {
-      w.position = slot;
-      return;
-    }
-    std::unique_ptr<RecordFile> data = p.devices.files.openRecordsToRead(*dataPath, kRecordLength);
-    AircraftRecord record;
-    data->read(slot, record.bytes);
-    data->close();
-    // Both files were read: only now does the working record change, so a fault half-way
-    // never pairs one record's position with another record's values.
-    w.position = slot;
-    w.values = decodeRecord(record);
-    loaded = true;
+  underDatabaseLock(p, LockMode::kShared, [&] {
+    return runTrapped(
+               p, location::kReadRecord,
+               [&] {
+                 w.slotEmpty = false;
+                 std::int16_t slot = 0;
+                 if (isRecordNumber(w.recordNumber)) {
+                   std::unique_ptr<RecordFile> index =
+                       p.devices.files.openRecordsToRead(*indexPath, kIndexRecordLength);
+                   slot = readIndexValue(*index, w.recordNumber);
+                   index->close();
+                 }
+                 if (slot < 1) {  // 0 is a free number; a negative position is no position either
+                   w.position = 0;
+                   w.slotEmpty = true;
+                   return;
+                 }
+                 const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
+                 if (!dataPath) {
+                   w.position = slot;
+                   return;
+                 }
+                 std::unique_ptr<RecordFile> data =
+                     p.devices.files.openRecordsToRead(*dataPath, kRecordLength);
+                 AircraftRecord record;
+                 data->read(slot, record.bytes);
+                 data->close();
+                 // Both files were read: only now does the working record change, so a fault
+                 // half-way never pairs one record's position with another record's values.
+                 w.position = slot;
+                 w.values = decodeRecord(record);
+                 loaded = true;
+               })
+        .completed;
   });
   return loaded;
 }

@@ -67,7 +67,9 @@ void writeIndexValue(RecordFile& file, std::int64_t record, std::int16_t value);
 // are the record's, each exactly its field's width. Returns true when the values were loaded
 // for this number. A missing RECORD.IDX shows the path notice and changes nothing; a missing
 // AIRCRAFT.DAT shows it after position was set. A disk fault changes nothing but clearing
-// slotEmpty, so a record that could not be read is never taken for a free number.
+// slotEmpty, so a record that could not be read is never taken for a free number. Both files
+// are read under the database's shared lock (unless the caller holds the lock already); a lock
+// another program held past the limit counts as a disk fault.
 bool readRecord(DataState& p);
 
 // Writes the twenty values at workingRecord.position (each padded or cut to its width). Returns
@@ -93,10 +95,12 @@ inline constexpr std::string_view kIndexDamagedNotice =
 // trapped operation (the installation). They throw DosError on a disk fault.
 namespace recordio {
 struct Binding {
-  enum class Status { kBound, kFull, kDamaged } status = Status::kBound;
-  std::int16_t position = 0;  // the new position when bound
+  enum class Status { kBound, kFull, kDamaged, kInUse } status = Status::kBound;
+  std::int16_t position = 0;  // the new position when bound; the slot's position when in use
 };
-// Reads lastPosition from RECORD.IDX at `indexPath`; when it can grow, takes the larger of it
+// Reads the slot of `recordNumber` from RECORD.IDX at `indexPath`: when it names a position
+// already, writes nothing (kInUse, with that position). Otherwise reads lastPosition; when it
+// can grow, takes the larger of it
 // and `filePositions` (the whole records AIRCRAFT.DAT holds; 0 to go by the header alone),
 // writes that + 1 into record 1 and then into record `recordNumber`. Writes nothing when
 // lastPosition or filePositions is 32767 or more (full) or lastPosition is below 1 (damaged).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/data_state.h"
+#include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
@@ -168,7 +169,7 @@ bool freeRecordSlot(DataState& p) {
 
 }  // namespace
 
-bool allocatePosition(DataState& p) {
+bool allocatePosition(DataState& p, bool* inUse) {
   WorkingRecord& w = p.workingRecord;
   const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
   if (!indexPath) return false;
@@ -193,6 +194,9 @@ bool allocatePosition(DataState& p) {
     case recordio::Binding::Status::kDamaged:
       showDataNotice(p, kIndexDamagedNotice);
       return false;
+    case recordio::Binding::Status::kInUse:
+      if (inUse != nullptr) *inUse = true;
+      return false;
     case recordio::Binding::Status::kBound:
       break;
   }
@@ -200,18 +204,53 @@ bool allocatePosition(DataState& p) {
   return true;
 }
 
-bool storeNewRecord(DataState& p) {
+namespace {
+
+// Where the working record's number is stored now, read under the lock: its slot (0 for a free
+// number) and, for a bound one, the name stored at that position (when AIRCRAFT.DAT is there:
+// the steps that need the file test it themselves, with their notice).
+struct StoredNow {
+  std::int16_t slot = 0;
+  std::optional<std::string> name;
+};
+
+// Reads it; false when it could not be read (a missing RECORD.IDX after its notice, a disk
+// fault through the trap).
+bool readStoredNow(DataState& p, StoredNow& now) {
+  const WorkingRecord& w = p.workingRecord;
+  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
+  if (!indexPath) return false;
+  if (!isRecordNumber(w.recordNumber)) return true;
+  return runTrapped(p, location::kReadRecord,
+                    [&] {
+                      FileSystem& files = p.devices.files;
+                      std::unique_ptr<RecordFile> index =
+                          files.openRecordsToRead(*indexPath, kIndexRecordLength);
+                      now.slot = std::max<std::int16_t>(readIndexValue(*index, w.recordNumber), 0);
+                      index->close();
+                      const std::string dataPath = dataFilePath(p, kAircraftFile);
+                      if (now.slot == 0 || !p.console.fileExists(dataPath)) return;
+                      std::unique_ptr<RecordFile> data =
+                          files.openRecordsToRead(dataPath, kRecordLength);
+                      AircraftRecord record;
+                      data->read(now.slot, record.bytes);
+                      data->close();
+                      now.name = fieldValue(decodeRecord(record), field::kAircraftName);
+                    })
+      .completed;
+}
+
+// Stores the working record under its number when that is free (storeNewRecord's steps); sets
+// `inUse`, storing nothing, when the slot is bound.
+bool storeUnderFreeNumber(DataState& p, bool& inUse) {
   WorkingRecord& w = p.workingRecord;
-  // A record that cannot be written must not be bound: the record file is tested first.
-  if (!existingDataFile(p, kAircraftFile)) return false;
-  // Taken now: a retry of the installation after a fault may change the data directory and
-  // the working record, and the undo belongs to this database and this number.
+  // Taken now: the undo belongs to this database and this number.
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   const std::optional<std::string> letterPath =
       letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   const std::int16_t number = w.recordNumber;
-  if (!allocatePosition(p)) return false;
+  if (!allocatePosition(p, &inUse)) return false;
   const std::int16_t position = w.position;
   // AIRCRAFT.DAT was found at the start: the record goes to the new position without a second
   // existence test.
@@ -231,17 +270,58 @@ bool storeNewRecord(DataState& p) {
   return true;
 }
 
-bool rewriteRecord(DataState& p, std::string_view filedName) {
-  if (!writeRecord(p)) return false;
-  moveLetterEntry(p, filedName);
+// Rewrites the working record at the position `now` found, re-filed from the name stored there.
+bool rewriteAt(DataState& p, const StoredNow& now) {
+  p.workingRecord.position = now.slot;
+  if (!writeRecord(p)) return false;  // tests AIRCRAFT.DAT, so the name was read
+  moveLetterEntry(p, now.name.value_or(""));
   return true;
 }
 
+}  // namespace
+
+bool storeNewRecord(DataState& p) {
+  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+    // A record that cannot be written must not be bound: the record file is tested first.
+    if (!existingDataFile(p, kAircraftFile)) return false;
+    bool inUse = false;
+    if (storeUnderFreeNumber(p, inUse)) return true;
+    if (!inUse) return false;
+    // Another program has stored this number since it was found free: the record is saved in
+    // place over it, as ADD saves a number in use, and the last save wins.
+    StoredNow now;
+    if (!readStoredNow(p, now) || now.slot == 0 || !rewriteAt(p, now)) return false;
+    p.workingRecord.isNew = 0;
+    return true;
+  });
+}
+
+bool rewriteRecord(DataState& p) {
+  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+    StoredNow now;
+    if (!readStoredNow(p, now)) return false;
+    if (now.slot > 0) return rewriteAt(p, now);
+    // Another program has deleted the record since it was shown: the last save wins, so it is
+    // stored again under its number, at a new position.
+    if (!existingDataFile(p, kAircraftFile)) return false;
+    bool inUse = false;
+    return storeUnderFreeNumber(p, inUse);
+  });
+}
+
 bool deleteStoredRecord(DataState& p) {
-  if (!freeRecordSlot(p)) return false;
-  const WorkingRecord& w = p.workingRecord;
-  unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
-  return true;
+  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+    const WorkingRecord& w = p.workingRecord;
+    StoredNow now;
+    if (!readStoredNow(p, now)) return false;
+    // The record shown is gone already (deleted by another program, its number perhaps stored
+    // again since): nothing of it is left to take out, and nothing else is touched.
+    if (now.slot != w.position) return true;
+    if (!freeRecordSlot(p)) return false;
+    unfileRecordNumber(p, now.name.value_or(fieldValue(w.values, field::kAircraftName)),
+                       w.recordNumber);
+    return true;
+  });
 }
 
 }  // namespace acdir

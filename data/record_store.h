@@ -4,23 +4,28 @@
 //                       begins with a character that files it elsewhere
 //   deleteStoredRecord  a record taken out of the directory (DELETE, answered Y)
 //
-// Each call is one transaction: it starts when it is called and ends when it returns, with every
-// file it opened closed (and so flushed). Inside it every data file is tested for existence
-// first (a missing one shows the path notice and ends the call before anything is written), then
-// read and written in the order given below. A disk fault goes to the error trap under the
-// location of the step it hit; when the trap abandons the step, the call undoes what it had
-// written so far (where that can be done, each undo quietly) and returns false. Nothing outside
-// these calls changes AIRCRAFT.DAT, RECORD.IDX or a letter file for the record screens.
+// Each call is one transaction under the database's exclusive lock (data/database_lock.h),
+// taken when it is called and let go when it returns, with every file it opened closed (and so
+// flushed). Inside it every data file is tested for existence first (a missing one shows the
+// path notice and ends the call before anything is written), then read and written in the
+// order given below. A disk fault goes to the error trap under the location of the step it hit
+// (the trap shows it once the lock is let go); when the trap abandons the step, the call undoes
+// what it had written so far (where that can be done, each undo quietly) and returns false.
+// Nothing outside these calls changes AIRCRAFT.DAT, RECORD.IDX or a letter file for the record
+// screens.
 //
-// What each call reads, and when:
-//   - storeNewRecord reads lastPosition (RECORD.IDX record 1), the length of AIRCRAFT.DAT and
-//     the letter file's header itself, after its existence tests.
-//   - rewriteRecord writes at workingRecord.position and moves the letter entry from the file of
-//     `filedName`: both were read when the record was shown (readRecord, the values shown), not
-//     by this call. The letter files' headers and entries are read inside it.
-//   - deleteStoredRecord frees the slot of workingRecord.recordNumber without reading it, and
-//     takes the number out of the letter file of the name shown (read when the record was
-//     chosen). The letter files' headers and entries are read inside it.
+// What each call depends on is read inside it, under the lock, never taken from before: the
+// slot of workingRecord.recordNumber and the name stored at that position (what another program
+// may have changed since the record was shown), lastPosition (RECORD.IDX record 1), the length
+// of AIRCRAFT.DAT, and the letter files' headers and entries. Two programs saving the same
+// number therefore never bind two positions to it: the last save wins, as on one screen.
+//   - storeNewRecord stores under the free number; a number another program has stored since
+//     is saved in place over that record, as ADD saves a number in use.
+//   - rewriteRecord writes at the position the slot names now and re-files from the name stored
+//     there; a record another program has deleted since is stored again under its number.
+//   - deleteStoredRecord takes out the record shown only while the slot still names its
+//     position; one another program has deleted (whose number may hold another record since)
+//     is gone already, and nothing is changed.
 //
 // Letter entries: a number joins a letter file as LetterIndex::append puts it (lastEntry first,
 // then the entry). It leaves one by moving the file's last entry into the entry that holds it
@@ -56,15 +61,16 @@ struct DataState;
 bool storeNewRecord(DataState& p);
 
 // Rewrites the working record in place at its position in AIRCRAFT.DAT. When its name now files
-// it under another letter file than `filedName` (the name it was stored under) did, the number
-// then leaves the letter files it is in (as deleteStoredRecord takes it out) and joins the new
-// one, unless it is there already, so the record can still be found by name. Returns whether
-// the record was rewritten; a letter entry that could not be moved after that (a disk fault,
-// reported by the trap) leaves the record found by number all the same.
-bool rewriteRecord(DataState& p, std::string_view filedName);
+// it under another letter file than the name stored there did, the number then leaves the
+// letter files it is in (as deleteStoredRecord takes it out) and joins the new one, unless it
+// is there already, so the record can still be found by name. Returns whether the record was
+// rewritten; a letter entry that could not be moved after that (a disk fault, reported by the
+// trap) leaves the record found by number all the same.
+bool rewriteRecord(DataState& p);
 
 // Frees workingRecord.recordNumber: its slot in RECORD.IDX becomes 0, then the number leaves
-// the letter files (that of the stored name first, the others when it is not there).
+// the letter files (that of the stored name first, the others when it is not there). Returns
+// true without a change when the record shown (workingRecord.position) is gone already.
 // AIRCRAFT.DAT is never written: the record's bytes stay at their position, unreachable. When
 // the slot cannot be freed (RECORD.IDX missing, a disk fault), the letter entry stays, so the
 // record is still found by name and by number. Returns whether the slot was freed.
@@ -111,7 +117,8 @@ BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
 // RECORD.IDX is missing (path notice), when lastPosition cannot grow (full or damaged notice),
 // when recordNumber is no record number, or when a disk fault abandoned the operation (a slot
 // already written is freed again; record 1 may keep the new value, which only skips a
-// position).
-bool allocatePosition(DataState& p);
+// position). A slot that names a position already (another program stored the number since it
+// was found free) binds nothing either: `inUse`, when given, is then set to true.
+bool allocatePosition(DataState& p, bool* inUse = nullptr);
 
 }  // namespace acdir

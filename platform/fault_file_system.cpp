@@ -59,27 +59,27 @@ class FaultRecordFile : public RecordFile {
   std::unique_ptr<RecordFile> inner_;
 };
 
-namespace {
-
 // A held lock whose release is logged.
 class FaultFileLock : public FileLock {
  public:
-  FaultFileLock(std::vector<std::string>& log, std::string path, std::unique_ptr<FileLock> inner)
-      : log_(log), path_(std::move(path)), inner_(std::move(inner)) {}
+  FaultFileLock(FaultFileSystem& owner, std::string path, std::unique_ptr<FileLock> inner)
+      : owner_(owner), path_(std::move(path)), inner_(std::move(inner)) {}
   ~FaultFileLock() override {
     inner_.reset();
-    log_.push_back("unlock " + path_);
+    owner_.logLock("unlock " + path_);
   }
   FaultFileLock(const FaultFileLock&) = delete;
   FaultFileLock& operator=(const FaultFileLock&) = delete;
 
  private:
-  std::vector<std::string>& log_;
+  FaultFileSystem& owner_;
   std::string path_;
   std::unique_ptr<FileLock> inner_;
 };
 
-}  // namespace
+void FaultFileSystem::logLock(std::string what) {
+  lockLog_.push_back(std::move(what) + " at " + std::to_string(count_));
+}
 
 void FaultFileSystem::answerLocks(LockResult::Status status) {
   lockAnswer_ = status;
@@ -87,8 +87,6 @@ void FaultFileSystem::answerLocks(LockResult::Status status) {
 
 LockResult FaultFileSystem::lockFile(const std::string& dosPath, LockMode mode,
                                      std::chrono::milliseconds limit) {
-  countOperation(std::string(mode == LockMode::kShared ? "lock shared " : "lock exclusive ") +
-                 dosPath);
   LockResult result;
   if (lockAnswer_) {
     result.status = *lockAnswer_;
@@ -96,18 +94,21 @@ LockResult FaultFileSystem::lockFile(const std::string& dosPath, LockMode mode,
   } else {
     result = inner().lockFile(dosPath, mode, limit);
   }
+  std::string line =
+      std::string(mode == LockMode::kShared ? "lock shared " : "lock exclusive ") + dosPath;
+  logLock(line);
   switch (result.status) {
     case LockResult::Status::kHeld:
-      result.lock = std::make_unique<FaultFileLock>(log_, dosPath, std::move(result.lock));
+      result.lock = std::make_unique<FaultFileLock>(*this, dosPath, std::move(result.lock));
       break;
     case LockResult::Status::kTimedOut:
-      log_.back() += " timed out";
+      lockLog_.back() += " timed out";
       break;
     case LockResult::Status::kNoFile:
-      log_.back() += " no file";
+      lockLog_.back() += " no file";
       break;
     case LockResult::Status::kUnsupported:
-      log_.back() += " unsupported";
+      lockLog_.back() += " unsupported";
       break;
   }
   return result;

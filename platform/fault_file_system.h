@@ -4,10 +4,12 @@
 //
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
 // readSpan, RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText,
-// writeText, lockFile.
+// writeText.
 // exists, currentDrive and hostPathOf are never counted and never fail (the interface says they
-// do not throw). A failed operation does nothing, except a failed close, which still closes the
-// file (the handle is gone either way, as on the host).
+// do not throw). lockFile is neither counted nor in log(), so that the counts and the log of the
+// file work stay those of an unlocked run: locks have a log of their own (lockLog), and their
+// answer is chosen with answerLocks. A failed operation does nothing, except a failed close, which
+// still closes the file (the handle is gone either way, as on the host).
 //
 // Record files and locks handed out must not outlive the FaultFileSystem.
 #pragma once
@@ -49,13 +51,18 @@ class FaultFileSystem : public ForwardingFileSystem {
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
   // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "read 1+4096" (a
-  // span of 4096 bytes from record 1), "write 3", "size",
-  // "close", "remove *.IDX", "readText X", "writeText X", "lock shared X" or "lock exclusive X"
-  // (ending in " timed out", " no file" or " unsupported" when not held); a failed one ends in
-  // " !<code>". Releasing a held lock adds "unlock X", which is not counted and never fails.
+  // span of 4096 bytes from record 1), "write 3", "size", "close", "remove *.IDX", "readText X",
+  // "writeText X"; a failed one ends in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
+  // One line per lock taken or let go, with the count of operations before it: "lock shared X
+  // at 3" or "lock exclusive X at 3" (with " timed out", " no file" or " unsupported" after the
+  // count when not held), "unlock X at 9".
+  const std::vector<std::string>& lockLog() const { return lockLog_; }
   // Forgets the log so far (the counts go on).
-  void clearLog() { log_.clear(); }
+  void clearLog() {
+    log_.clear();
+    lockLog_.clear();
+  }
 
   std::unique_ptr<RecordFile> openRecords(const std::string& dosPath,
                                           std::size_t recordLength) override;
@@ -72,10 +79,12 @@ class FaultFileSystem : public ForwardingFileSystem {
 
  private:
   friend class FaultRecordFile;
+  friend class FaultFileLock;
   struct WriteAllowance {
     std::size_t bytes;  // how many bytes may go down
     bool fails;         // whether the write then fails with 61
   };
+  void logLock(std::string what);
   // Counts one operation and throws when it is the one to fail.
   void countOperation(std::string what);
   // `inPlace`: how many of the first bytes rewrite bytes the file holds already.
@@ -88,6 +97,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   std::uint64_t bytesWritten_ = 0;
   std::uint64_t bytesGrown_ = 0;  // the written bytes that needed room
   std::vector<std::string> log_;
+  std::vector<std::string> lockLog_;
 
   std::optional<int> failAt_;  // absolute operation number
   ErrorCode failCode_ = ErrorCode::kNone;

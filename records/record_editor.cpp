@@ -95,11 +95,10 @@ bool walkFields(DataState& p, LockIndicator& locks) {
   }
 }
 
-// The field loop, with the save menu after field 20. `filedName` is the name the record is
-// stored under (for an existing record), which tells the save where its letter entry lies.
-void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName) {
+// The field loop, with the save menu after field 20.
+void editorLoop(DataState& p, LockIndicator& locks) {
   while (walkFields(p, locks)) {
-    if (saveMenu(p, filedName) != SaveChoice::kContinueEditing) return;
+    if (saveMenu(p) != SaveChoice::kContinueEditing) return;
     showEditingHelp(p);
   }
 }
@@ -108,12 +107,11 @@ void editorLoop(DataState& p, LockIndicator& locks, const std::string& filedName
 
 void editRecord(DataState& p, LockIndicator& locks) {
   WorkingRecord& w = p.workingRecord;
-  const std::string filedName = fieldValue(w.values, field::kAircraftName);
   showEditingHelp(p);
   for (const RecordField& f : recordFields) {
     if (fieldValue(w.values, f.number) == kEmptyMark) writeFieldCells(p, f, "");
   }
-  editorLoop(p, locks, filedName);
+  editorLoop(p, locks);
 }
 
 void readFieldsFromScreen(DataState& p) {

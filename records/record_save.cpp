@@ -16,14 +16,14 @@ namespace {
 
 // Stores the working record (a new one with storeNewRecord, an existing one with
 // rewriteRecord) and clears the record display once it is stored.
-void saveRecord(DataState& p, const std::string& filedName) {
-  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p, filedName);
+void saveRecord(DataState& p) {
+  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p);
   if (stored) clearRecordDisplay(p);
 }
 
 }  // namespace
 
-SaveChoice saveMenu(DataState& p, const std::string& filedName) {
+SaveChoice saveMenu(DataState& p) {
   Console& console = p.console;
   readFieldsFromScreen(p);
   clearCommandBox(p);
@@ -35,7 +35,7 @@ SaveChoice saveMenu(DataState& p, const std::string& filedName) {
   while (true) {
     switch (keys::firstCode(console.waitKey())) {
       case keycode::kF1:
-        saveRecord(p, filedName);
+        saveRecord(p);
         return SaveChoice::kSaved;
       case keycode::kF2:
         return SaveChoice::kContinueEditing;

@@ -17,8 +17,7 @@ struct DataState;
 enum class SaveChoice { kSaved, kContinueEditing, kCancelled };
 
 // Reads the values back from the screen and waits for F1 (save), F2 (continue editing) or
-// Escape (cancel, nothing written); any other key gives the 100 Hz tone. `filedName` is the
-// stored name of an existing record.
-SaveChoice saveMenu(DataState& p, const std::string& filedName);
+// Escape (cancel, nothing written); any other key gives the 100 Hz tone.
+SaveChoice saveMenu(DataState& p);
 
 }  // namespace acdir

@@ -33,6 +33,7 @@ constexpr int kMainMenuInstall = 134;        // INSTALL: likewise
 constexpr int kShowBanner = 140;
 constexpr int kInformation = 150;
 constexpr int kPrinterOutput = 210;      // output the printer refused (the printer branch)
+constexpr int kDatabaseLock = 300;       // waiting for the database lock (another program's)
 constexpr int kReadRecord = 310;         // readRecord: RECORD.IDX slot and AIRCRAFT.DAT record
 constexpr int kWriteRecord = 311;        // writeRecord
 constexpr int kAllocatePosition = 312;   // allocatePosition: RECORD.IDX header and slot

@@ -54,6 +54,9 @@ void diskErrorNotice(Program& p) {
   console.setTextWindow(1, 24);
   console.clearScreen();
   centerText(console, 12, "A DISK error has occurred. Probably bad floppy/open drive.");
+  if (p.error.errorCode == static_cast<int>(ErrorCode::kDatabaseInUse)) {
+    centerText(console, 13, kDirectoryInUseNotice);
+  }
   console.waitSeconds(1);
 }
 

@@ -22,8 +22,11 @@ void installErrorTrap(Program& p);
 
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation);
 
-// Text window rows 1 to 24, cleared; the disk message centred on row 12 for one second.
+// Text window rows 1 to 24, cleared; the disk message centred on row 12 for one second, with
+// kDirectoryInUseNotice on row 13 when another program held the database lock too long.
 void diskErrorNotice(Program& p);
+inline constexpr const char* kDirectoryInUseNotice =
+    "The AIRCRAFT directory is in use by another program.";
 
 // The fatal message on rows 12 and 13 with the stored code and location, two tones, then
 // endProgram with status 1.

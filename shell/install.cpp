@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/data_state.h"
+#include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
@@ -78,10 +79,13 @@ void writeDatabase(DataState& p) {
   centerTextClipped(console, 14, "CREATING " + indexPath);
   console.setColors(s.foreground, s.background);
   {
+    const bool created = !files.exists(indexPath);
     std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
     writeIndexValue(*index, 1, 1);
     for (int record = 2; record <= kIndexRecordCount; ++record) writeIndexValue(*index, record, 0);
     index->close();
+    // The database lock held so far is on the file removed above (or on none).
+    if (created) lockCreatedDatabase(p);
   }
 
   centerText(console, 14, blanks(60));
@@ -172,8 +176,11 @@ void installDatabase(DataState& p) {
   console.setColors(s.foreground, s.background);
   centerText(console, 12, "PREPARING DIRECTORY");
 
-  // The file work is one operation: after a disk fault the installation ends.
-  runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); });
+  // The file work is one operation under the database's exclusive lock: after a disk fault the
+  // installation ends.
+  underDatabaseLock(p, LockMode::kExclusive, [&] {
+    return runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); }).completed;
+  });
 }
 
 void diskRetryNotice(DataState& p) {

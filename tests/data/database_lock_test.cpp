@@ -91,8 +91,9 @@ TEST_F(DatabaseLocks, NestedLocksTakeNoSecondLock) {
     DatabaseLock inner(p, LockMode::kShared);
     EXPECT_FALSE(inner.holdsFileLock());
   }
-  EXPECT_EQ(s.faults.log(), (std::vector<std::string>{"lock exclusive C:\\NV\\AIRCRAFT\\RECORD.IDX",
-                                                      "unlock C:\\NV\\AIRCRAFT\\RECORD.IDX"}));
+  EXPECT_EQ(s.faults.lockLog(),
+            (std::vector<std::string>{"lock exclusive C:\\NV\\AIRCRAFT\\RECORD.IDX at 0",
+                                      "unlock C:\\NV\\AIRCRAFT\\RECORD.IDX at 0"}));
   DatabaseLock shared(p, LockMode::kShared);
   EXPECT_THROW(DatabaseLock(p, LockMode::kExclusive), std::logic_error);
 }

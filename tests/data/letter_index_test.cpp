@@ -36,11 +36,13 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   fieldValue(w.values, field::kAircraftName) = "BEECH 18";
   w.recordNumber = 5;
   w.isNew = 1;
+  const int before = s.faults.operationCount();
   storeNewRecord(s.program);
   const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
                                              "size",
                                              "close",
                                              "open C:\\NV\\AIRCRAFT\\RECORD.IDX",
+                                             "read 5",  // the slot, still free under the lock
                                              "read 1",
                                              "write 1",
                                              "write 5",
@@ -55,6 +57,11 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
                                              "write 2",
                                              "close"};
   EXPECT_EQ(s.faults.log(), expected);
+  // The exclusive lock is held from before the first read to after the last write.
+  const std::string index = "C:\\NV\\AIRCRAFT\\RECORD.IDX at ";
+  EXPECT_EQ(s.faults.lockLog(),
+            (std::vector<std::string>{"lock exclusive " + index + std::to_string(before),
+                                      "unlock " + index + std::to_string(before + 18)}));
   EXPECT_EQ(w.isNew, 0);
   EXPECT_EQ(w.position, 3);
   EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));

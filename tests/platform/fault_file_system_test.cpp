@@ -45,8 +45,9 @@ TEST_F(FaultFiles, CountsAndLogsEveryFallibleOperation) {
   EXPECT_EQ(files.bytesWritten(), 5u);
 }
 
-TEST_F(FaultFiles, LocksAreCountedAndTheirAnswersCanBeChosen) {
+TEST_F(FaultFiles, LocksAreLoggedNotCountedAndTheirAnswersCanBeChosen) {
   tree.file("R.IDX");
+  files.failOperation(1, ErrorCode::kDiskNotReady);  // the first counted operation after them
   {
     LockResult held = files.lockFile("R.IDX", LockMode::kShared, std::chrono::milliseconds(0));
     EXPECT_EQ(held.status, LockResult::Status::kHeld);
@@ -55,16 +56,15 @@ TEST_F(FaultFiles, LocksAreCountedAndTheirAnswersCanBeChosen) {
   files.answerLocks(LockResult::Status::kUnsupported);
   EXPECT_EQ(files.lockFile("R.IDX", LockMode::kExclusive, {}).status,
             LockResult::Status::kUnsupported);
-  files.failOperation(1, ErrorCode::kDiskNotReady);
-  EXPECT_EQ(codeOf([&] { files.lockFile("R.IDX", LockMode::kShared, {}); }),
-            ErrorCode::kDiskNotReady);
+  EXPECT_EQ(codeOf([&] { files.openRecords("R.IDX", 2); }), ErrorCode::kDiskNotReady);
   files.clearFaults();
   EXPECT_EQ(files.lockFile("NONE.IDX", LockMode::kShared, {}).status, LockResult::Status::kNoFile);
-  EXPECT_EQ(files.operationCount(), 5);  // the unlock is not counted
-  EXPECT_EQ(files.log(),
-            (std::vector<std::string>{"lock shared R.IDX", "lock exclusive NONE.IDX no file",
-                                      "unlock R.IDX", "lock exclusive R.IDX unsupported",
-                                      "lock shared R.IDX !71", "lock shared NONE.IDX no file"}));
+  EXPECT_EQ(files.operationCount(), 1);
+  EXPECT_EQ(files.log(), std::vector<std::string>{"open R.IDX !71"});
+  EXPECT_EQ(files.lockLog(), (std::vector<std::string>{
+                                 "lock shared R.IDX at 0", "lock exclusive NONE.IDX at 0 no file",
+                                 "unlock R.IDX at 0", "lock exclusive R.IDX at 0 unsupported",
+                                 "lock shared NONE.IDX at 1 no file"}));
 }
 
 TEST_F(FaultFiles, FailsTheNthOperationOnce) {

@@ -257,14 +257,16 @@ TEST(SaveRecord, ARenameThatCannotBeWrittenMovesNothing) {
   s.inField(typed("BEECH SKIPPER") + std::vector{keys::kEnter});
   s.enterFields(19);
   s.keys({keys::kF1, "N"});
-  s.faults.failOperation(8, ErrorCode::kDiskFull);  // the record's write
+  // The save reads the slot and the stored name again under the lock (6 operations), then
+  // opens AIRCRAFT.DAT and writes the record.
+  s.faults.failOperation(14, ErrorCode::kDiskFull);
   const int descriptors = testing::openDescriptors();
   s.backend.recordFrames(true);
   ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // back at the command loop
   EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
   EXPECT_EQ(Files::of(s), before);
-  ASSERT_EQ(s.faults.log().size(), 8u) << "no letter file opened";
-  EXPECT_EQ(s.faults.log()[7], "write 2 !61");
+  ASSERT_EQ(s.faults.log().size(), 14u) << "no letter file opened";
+  EXPECT_EQ(s.faults.log()[13], "write 2 !61");
   EXPECT_EQ(testing::openDescriptors(), descriptors);
 }
 
