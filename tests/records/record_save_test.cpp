@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "shell/error_trap.h"
 #include "tests/records/record_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace acdir {
 namespace {
@@ -284,6 +286,35 @@ TEST(SaveRecord, AFailedAddBindsNothing) {
   EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
   EXPECT_EQ(s.dataFile("C.IDX"), int16s({1}));
   EXPECT_FALSE(s.hasDataFile("AIRCRAFT.DAT"));
+  EXPECT_EQ(s.p().workingRecord.isNew, 1);
+}
+
+// Another program reads the database (a shared lock, which lets this one's GET through): the
+// save waits for it and then stores the record; past the time limit it shows the disk notice
+// with the directory in use (N at the retry question) and changes nothing, the record still
+// unsaved on the screen.
+TEST(SaveRecord, AnAddWaitsForAnotherProgramsLock) {
+  RecordScenario s;
+  const std::string indexHost = s.hostPath("NV/AIRCRAFT/RECORD.IDX").string();
+  addKeys(s, "5", "CESSNA 172");
+  s.keys({keys::kF1});
+  {
+    testing::LockHolder other(indexHost, LockMode::kShared, std::chrono::milliseconds(300));
+    ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  }
+  EXPECT_EQ(s.slot(5), 3);
+  EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 5}));
+
+  const Files before = Files::of(s);
+  s.p().locking.limit = std::chrono::milliseconds(200);
+  addKeys(s, "6", "CESSNA 182");
+  s.keys({keys::kF1, "N"});
+  s.backend.recordFrames(true);
+  testing::LockHolder other(indexHost, LockMode::kShared);
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(13, kDirectoryInUseNotice));
+  EXPECT_EQ(Files::of(s), before);
   EXPECT_EQ(s.p().workingRecord.isNew, 1);
 }
 
