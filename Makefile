@@ -84,7 +84,7 @@ fuzz:
 # The reliability suite's full runs (README, "Reliability suite"): every fault point and 400 crash
 # points of INSTALL in the normal build, and the 100,000-key monkey run under the sanitizers.
 reliability-full: build build-asan
-	@cd $(BUILD) && ACDIR_RELIABILITY_FULL=1 ctest --output-on-failure -j $(JOBS) -R 'FaultInjection|CrashAtEveryWrite'
+	@cd $(BUILD) && ACDIR_RELIABILITY_FULL=1 ctest --output-on-failure -j $(JOBS) -R 'FaultInjection|CrashAtEveryWrite|SharingStress'
 	@cd $(ASAN_BUILD) && ACDIR_MONKEY_KEYS=100000 ctest --output-on-failure -R 'Monkey\.'
 
 # The share benchmark (bench/share_bench.cpp) in the Release build: the program's operations on
