@@ -76,7 +76,7 @@ TEST_F(SharedDirectory, AnAddWhoseNumberWasStoredMeanwhileIsSavedInPlaceOverIt) 
   WorkingRecord& w = s.p().workingRecord;
   w.recordNumber = 7;
   ASSERT_FALSE(readRecord(s.p()));
-  ASSERT_TRUE(w.slotEmpty);  // ADD finds 7 free
+  ASSERT_TRUE(w.slotEmpty);      // ADD finds 7 free
   other.store(7, "CESSNA 150");  // position 4, C.IDX
   w.values = {};
   fieldValue(w.values, field::kAircraftName) = "PIPER CUB";

@@ -68,8 +68,8 @@ struct SharedDatabase {
   // An import file of the given numbers, named with `tag`.
   std::string csv(const std::vector<int>& numbers, char tag) const {
     std::string text = csvRecord(csvHeader());
-    for (int n : numbers) text += std::to_string(n) + "," + planeName(n, tag) + ",1" +
-                                  std::string(18, ',') + "\r\n";
+    for (int n : numbers)
+      text += std::to_string(n) + "," + planeName(n, tag) + ",1" + std::string(18, ',') + "\r\n";
     const fs::path file = files.path() / (std::string("rows-") + tag + ".csv");
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), out);
@@ -210,14 +210,17 @@ std::vector<int> numbersFrom(int first, int count, int step) {
   return numbers;
 }
 
-int trials(int shortRun, int fullRun) { return fullRuns() ? fullRun : shortRun; }
+int trials(int shortRun, int fullRun) {
+  return fullRuns() ? fullRun : shortRun;
+}
 
 // The failures of the running test so far, to count the trials that ended clean.
 int failuresSoFar() {
   const ::testing::TestResult* result =
       ::testing::UnitTest::GetInstance()->current_test_info()->result();
   int failures = 0;
-  for (int i = 0; i < result->total_part_count(); ++i) failures += result->GetTestPartResult(i).failed();
+  for (int i = 0; i < result->total_part_count(); ++i)
+    failures += result->GetTestPartResult(i).failed();
   return failures;
 }
 
