@@ -57,7 +57,7 @@ class SharedDirectory : public ::testing::Test {
  protected:
   SharedDirectory() {
     EXPECT_EQ(s.install(), testing::RunEnd::kReturned);  // SKYHAWK N1190F, 2 at position 2
-    s.store(5, "BEECH 18");                              // position 3
+    s.store(5, {.name = "BEECH 18"});                    // position 3
   }
   // This program shows record `number` (as GET does) and changes its name on the screen.
   void showAndRename(int number, const std::string& name) {

@@ -88,7 +88,8 @@ struct SharedDatabase {
     for (const auto& [number, names] : expected) {
       auto record = c.records.find(number);
       ASSERT_NE(record, c.records.end()) << "record number " << number << " lost";
-      const std::string name = trimText(fieldValue(record->second, field::kAircraftName), 3);
+      const std::string name =
+          trimText(fieldValue(record->second, field::kAircraftName), Trim::kBoth);
       EXPECT_TRUE(names.count(name)) << number << " holds " << name;
       for (const auto& [file, entries] : c.filed) {
         const bool own = !name.empty() && file == std::string(1, name[0]) + ".IDX";
