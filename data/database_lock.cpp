@@ -80,6 +80,11 @@ std::unique_ptr<FileLock> DatabaseLock::take() {
   return nullptr;
 }
 
+bool holdsDatabaseLockOn(const DatabaseLocking& locking, const std::string& indexPath) {
+  return locking.outermost != nullptr && locking.outermost->holdsFileLock() &&
+         locking.outermost->indexPath() == indexPath;
+}
+
 void lockCreatedDatabase(DataState& p) {
   if (p.locking.outermost != nullptr) p.locking.outermost->lockCreated();
 }

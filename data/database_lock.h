@@ -62,6 +62,7 @@ class DatabaseLock {
   void lockCreated();
   // Whether a lock of the file system is held (false when this one is nested, or unlocked).
   bool holdsFileLock() const { return lock_ != nullptr; }
+  const std::string& indexPath() const { return indexPath_; }
 
  private:
   std::unique_ptr<FileLock> take();
@@ -83,6 +84,10 @@ class DatabaseLock {
 // operation that holds the lock already, `body` simply runs. Returns what `body` returned, or
 // false when the lock could not be taken.
 bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body);
+
+// Whether this run holds the database lock on the record index at `indexPath`: the lock holds
+// that file open, so while it is held the file is there.
+bool holdsDatabaseLockOn(const DatabaseLocking& locking, const std::string& indexPath);
 
 // For INSTALL, inside underDatabaseLock, once it has made RECORD.IDX anew (the file was not
 // there, or was removed): the outermost lock moves to the new file (DatabaseLock::lockCreated).

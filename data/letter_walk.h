@@ -4,7 +4,8 @@
 // files and RECORD.IDX as far as they can hold entries and slots, and of AIRCRAFT.DAT the span
 // of positions the entries name),
 // and the walk then goes through the entries in file order from memory. A walk that pauses for a
-// key so holds no file open, and a file changed or removed while it runs does not disturb it.
+// key so holds no file open and no lock, and a file changed or removed while it runs does not
+// disturb it.
 //
 // A disk fault while the snapshot is read is kept and raised where the walk first needs what
 // could not be read: a letter file's at that letter (its caller runs it under the trap), the
@@ -59,7 +60,9 @@ std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string
 // Reads the letter files at `letterPaths` in order (up to the first that cannot be read), then,
 // when they hold an entry, RECORD.IDX whole and, of AIRCRAFT.DAT, the span from the lowest to the
 // highest position that the entries' slots name (nothing when none names one), each after
-// testing that it exists; a missing data file stays missing. Raises nothing: faults are kept.
+// testing that it exists; a missing data file stays missing. Everything is read under one shared
+// database lock (data/database_lock.h), let go when this returns. Raises nothing: faults are
+// kept (a lock another program held past the limit as the first letter file's).
 WalkSnapshot readWalkSnapshot(DataState& p, const std::vector<std::string>& letterPaths);
 
 // What loading the record of an entry came to.

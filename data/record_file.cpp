@@ -17,6 +17,8 @@ std::string dataFilePath(const ToolkitState& p, std::string_view fileName) {
 
 std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName) {
   std::string path = dataFilePath(p, fileName);
+  // The database lock holds RECORD.IDX open: while it is held, the file is there.
+  if (fileName == kRecordIndexFile && holdsDatabaseLockOn(p.locking, path)) return path;
   if (p.console.fileExists(path)) return path;
   showPathError(p);
   return std::nullopt;
@@ -94,11 +96,12 @@ void putRecord(FileSystem& files, const std::string& dataPath, int position,
 
 bool readRecord(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return false;
-  w.slotEmpty = false;  // also when the lock cannot be taken: nothing was found free
+  bool locked = false;
   bool loaded = false;
   underDatabaseLock(p, LockMode::kShared, [&] {
+    locked = true;
+    const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
+    if (!indexPath) return false;
     return runTrapped(
                p, location::kReadRecord,
                [&] {
@@ -133,6 +136,7 @@ bool readRecord(DataState& p) {
                })
         .completed;
   });
+  if (!locked) w.slotEmpty = false;  // a number that could not be read is never taken for free
   return loaded;
 }
 

@@ -51,7 +51,8 @@ std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
 
 // The path of data file `fileName` when it exists; otherwise the path notice is shown and there
 // is none. Every data operation tests its file this way first, as opening a missing file would
-// create it.
+// create it. RECORD.IDX is not tested while this run holds the database lock on it: the lock
+// holds the file open.
 std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName);
 
 // The first `most` bytes of `file` (fewer when the file is shorter) in one read, without asking

@@ -147,21 +147,21 @@ void moveLetterEntry(DataState& p, std::string_view filedName) {
   if (!filed) addLetterEntry(p);
 }
 
-// Writes 0 into the slot of recordNumber in RECORD.IDX. False when the file is missing (after
-// the path notice) or a disk fault abandoned the write.
-bool freeRecordSlot(DataState& p) {
+// Writes 0 into the slot of recordNumber in RECORD.IDX if it still names the position shown
+// (workingRecord.position), reading and writing it in one open under the lock; sets `gone`,
+// writing nothing, when it names another position or none (another program deleted the record
+// shown). False when the file is missing (after the path notice) or a disk fault abandoned it.
+bool freeRecordSlot(DataState& p, bool& gone) {
   const WorkingRecord& w = p.workingRecord;
-  const std::string indexPath = dataFilePath(p, kRecordIndexFile);
-  if (!p.console.fileExists(indexPath)) {
-    showPathError(p);
-    return false;
-  }
+  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
+  if (!indexPath) return false;
   if (!isRecordNumber(w.recordNumber)) return false;
   return runTrapped(p, location::kFreeRecordSlot,
                     [&] {
                       std::unique_ptr<RecordFile> index =
-                          p.devices.files.openRecords(indexPath, kIndexRecordLength);
-                      writeIndexValue(*index, w.recordNumber, 0);
+                          p.devices.files.openRecords(*indexPath, kIndexRecordLength);
+                      gone = readIndexValue(*index, w.recordNumber) != w.position;
+                      if (!gone) writeIndexValue(*index, w.recordNumber, 0);
                       index->close();
                     })
       .completed;
@@ -240,8 +240,9 @@ bool readStoredNow(DataState& p, StoredNow& now) {
       .completed;
 }
 
-// Stores the working record under its number when that is free (storeNewRecord's steps); sets
-// `inUse`, storing nothing, when the slot is bound.
+// Stores the working record under its number when that is free (storeNewRecord's steps), the
+// caller having tested AIRCRAFT.DAT under the lock; sets `inUse`, storing nothing, when the
+// slot is bound.
 bool storeUnderFreeNumber(DataState& p, bool& inUse) {
   WorkingRecord& w = p.workingRecord;
   // Taken now: the undo belongs to this database and this number.
@@ -312,14 +313,13 @@ bool rewriteRecord(DataState& p) {
 bool deleteStoredRecord(DataState& p) {
   return underDatabaseLock(p, LockMode::kExclusive, [&] {
     const WorkingRecord& w = p.workingRecord;
-    StoredNow now;
-    if (!readStoredNow(p, now)) return false;
-    // The record shown is gone already (deleted by another program, its number perhaps stored
-    // again since): nothing of it is left to take out, and nothing else is touched.
-    if (now.slot != w.position) return true;
-    if (!freeRecordSlot(p)) return false;
-    unfileRecordNumber(p, now.name.value_or(fieldValue(w.values, field::kAircraftName)),
-                       w.recordNumber);
+    // The record shown may be gone already (deleted by another program, its number perhaps
+    // stored again since): then nothing of it is left to take out, and nothing else is touched.
+    bool gone = false;
+    if (!freeRecordSlot(p, gone)) return false;
+    if (gone) return true;
+    // Taken out of the letter file of the name shown, or wherever it is filed now.
+    unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
     return true;
   });
 }

@@ -24,8 +24,11 @@
 //   - rewriteRecord writes at the position the slot names now and re-files from the name stored
 //     there; a record another program has deleted since is stored again under its number.
 //   - deleteStoredRecord takes out the record shown only while the slot still names its
-//     position; one another program has deleted (whose number may hold another record since)
-//     is gone already, and nothing is changed.
+//     position (read and written in one open); one another program has deleted (whose number
+//     may hold another record since) is gone already, and nothing is changed. The number leaves
+//     the letter file of the name shown, or whichever it is filed in now.
+// While the lock is held RECORD.IDX is known to be there (the lock holds it open), so it is not
+// tested again; AIRCRAFT.DAT is tested once per call.
 //
 // Letter entries: a number joins a letter file as LetterIndex::append puts it (lastEntry first,
 // then the entry). It leaves one by moving the file's last entry into the entry that holds it

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/database_lock.h"
 #include "data/letter_walk.h"
 #include "screen/console.h"
 #include "search/list_statistics.h"

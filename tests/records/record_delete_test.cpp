@@ -154,9 +154,8 @@ TEST(DeleteRecord, ASlotThatCannotBeFreedKeepsTheLetterEntry) {
   s.keys({keys::kF3});
   s.line("2");  // readRecord: 6 operations
   s.keys({"Y", "N", keys::kEscape});
-  // The delete reads the slot and the stored name again under the lock (6 operations), then
-  // opens RECORD.IDX and writes the slot.
-  s.faults.failOperation(14, ErrorCode::kPermissionDenied);
+  // The delete opens RECORD.IDX, reads the slot again under the lock, and writes it.
+  s.faults.failOperation(9, ErrorCode::kPermissionDenied);
   const int descriptors = testing::openDescriptors();
   s.backend.recordFrames(true);
   ASSERT_EQ(s.runScreen(), RunEnd::kReturned);
@@ -164,9 +163,10 @@ TEST(DeleteRecord, ASlotThatCannotBeFreedKeepsTheLetterEntry) {
   EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
   EXPECT_EQ(s.dataFile("S.IDX"), int16s({2, 2}));
   const std::vector<std::string>& log = s.faults.log();
-  ASSERT_EQ(log.size(), 14u) << "no letter file opened";
-  EXPECT_EQ(log[12], "open C:\\NV\\AIRCRAFT\\RECORD.IDX");
-  EXPECT_EQ(log[13], "write 2 !70");
+  ASSERT_EQ(log.size(), 9u) << "no letter file opened";
+  EXPECT_EQ(log[6], "open C:\\NV\\AIRCRAFT\\RECORD.IDX");
+  EXPECT_EQ(log[7], "read 2");
+  EXPECT_EQ(log[8], "write 2 !70");
   EXPECT_EQ(testing::openDescriptors(), descriptors);
 }
 
