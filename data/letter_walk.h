@@ -62,7 +62,7 @@ std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string
 // highest position that the entries' slots name (nothing when none names one), each after
 // testing that it exists; a missing data file stays missing. Everything is read under one shared
 // database lock (data/database_lock.h), let go when this returns. Raises nothing: faults are
-// kept (a lock another program held past the limit as the first letter file's).
+// kept (a lock another program held past the limit as the data files' fault).
 WalkSnapshot readWalkSnapshot(DataState& p, const std::vector<std::string>& letterPaths);
 
 // What loading the record of an entry came to.
