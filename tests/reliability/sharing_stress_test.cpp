@@ -288,9 +288,7 @@ TEST(SharingStress, ARepairDuringAnImportWritesBackNoStalePicture) {
     const int failed = failuresSoFar();
     SharedDatabase d;
     // A fault for the repair to mend: a letter entry naming a free number.
-    std::string letters = d.dir.read("Q.IDX");
-    letters.replace(0, 2, int16s({2}));
-    d.dir.file("Q.IDX", letters + int16s({77}));
+    d.dir.file("Q.IDX", int16s({2, 77}));  // the fresh Q.IDX holds only its header
     const std::vector<int> numbers = numbersFrom(200, rows, 1);
     ToolChild import(ACDIR_IMPORT_BINARY, {d.path().string(), "--input", d.csv(numbers, 'C')},
                      d.files.path() / "import.out");

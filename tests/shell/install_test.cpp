@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/unprivileged.h"
 
 namespace acdir {
@@ -223,6 +225,31 @@ TEST(Install, OverwriteYesReplacesTheDatabase) {
   EXPECT_TRUE(names.contains("KEEP.TXT"));
   EXPECT_TRUE(names.contains("AIRCRAFT.BAK"));
   EXPECT_EQ(names.size(), 30u);
+}
+
+// INSTALL over a database another program is reading waits for its lock; past the time limit it
+// shows the disk notice with the directory in use (N at the retry question) and destroys
+// nothing. Once the lock is gone it replaces the database.
+TEST(Install, OverADatabaseInUseWaitsAndPastTheLimitDestroysNothing) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.store(3, {.name = "PIPER CUB", .engines = "1"});
+  const std::string index = s.hostPath("NV/AIRCRAFT/RECORD.IDX").string();
+  const std::string before = s.dataFile("RECORD.IDX") + s.dataFile("P.IDX");
+  s.p().locking.limit = std::chrono::milliseconds(200);
+  {
+    testing::LockHolder reader(index, LockMode::kShared);
+    s.backend.recordFrames(true);
+    EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"Y", "N"}), RunEnd::kReturned);
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(13, kDirectoryInUseNotice));
+    EXPECT_EQ(s.dataFile("RECORD.IDX") + s.dataFile("P.IDX"), before);
+  }
+  s.p().locking.limit = std::chrono::seconds(5);
+  {
+    testing::LockHolder reader(index, LockMode::kShared, std::chrono::milliseconds(300));
+    EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"Y"}), RunEnd::kReturned);
+  }
+  expectFreshDatabase(s);
 }
 
 TEST(Install, AnUnreadableAIdxStillAsksBeforeAnythingIsDestroyed) {

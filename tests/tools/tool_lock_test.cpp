@@ -24,6 +24,12 @@ using testing::ToolRun;
 
 struct LockedDatabase : testing::ToolsDatabase {
   std::string indexPath() const { return (hostPath(kDataDir) / "RECORD.IDX").string(); }
+  // lastPosition 4 below the five positions in use: a fault --repair mends.
+  void lowerLastPosition() const {
+    std::string index = dataFile("RECORD.IDX");
+    index[0] = 4;
+    writeDataFile("RECORD.IDX", index);
+  }
   std::string csvWith(const std::string& row) const {
     writeHostFile("in.csv", csvRecord(csvHeader()) + row);
     return hostPath("in.csv").string();
@@ -43,7 +49,7 @@ TEST(ToolLocks, ImportWaitsForAnotherProgramsLockAndSaysSoOnce) {
 
 TEST(ToolLocks, PastTheWaitEveryToolGivesUpWithStatus2AndChangesNothing) {
   LockedDatabase d;
-  d.setIndex("RECORD.IDX", 1, 4);  // a fault --repair would mend
+  d.lowerLastPosition();
   const std::string csv = d.csvWith("6,MOONEY M20,1,,,,,,,,,,,,,,,,,,\r\n");
   const auto before = d.files();
   LockHolder other(d.indexPath(), LockMode::kExclusive);
@@ -75,7 +81,7 @@ TEST(ToolLocks, PastTheWaitEveryToolGivesUpWithStatus2AndChangesNothing) {
 
 TEST(ToolLocks, ReadersShareTheLockAndARepairWaitsForThem) {
   LockedDatabase d;
-  d.setIndex("RECORD.IDX", 1, 4);
+  d.lowerLastPosition();
   LockHolder reader(d.indexPath(), LockMode::kShared);
   EXPECT_EQ(runTool(runExport, {d.directory(), "--wait", "0"}).status, 0);
   EXPECT_EQ(runTool(runCheck, {d.directory(), "--wait", "0"}).status, 1);  // the fault, found
