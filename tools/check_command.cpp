@@ -10,6 +10,7 @@
 #include <set>
 
 #include "data/database_image.h"
+#include "data/database_lock.h"
 #include "data/record_file.h"
 #include "platform/command_line.h"
 #include "platform/error_code.h"
@@ -29,13 +30,17 @@ constexpr const char* kUsage =
     "  -r, --repair     fix what can be fixed without guessing; every changed file is kept first\n"
     "                   as NAME.BAK (NAME.BAK1, NAME.BAK2, ... when that is taken)\n"
     "  -p, --plausible  also report stored values that are hard to believe (only reports)\n"
+    "      --wait SECONDS  wait at most this long (default 30) while another program holds\n"
+    "                   the database, then give up with status 2\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
     "repair could not be written.\n";
 
 const ProgramSpec kCheck{
-    "acdir-check", kUsage, {{"repair", 'r', false}, {"plausible", 'p', false}}};
+    "acdir-check",
+    kUsage,
+    {{"repair", 'r', false}, {"plausible", 'p', false}, {kWaitOption, 0, true}}};
 
 int currentYear() {
   const std::time_t now = std::time(nullptr);
@@ -92,9 +97,16 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   const bool repair = line.has("repair");
   const std::string& dir = line.operands[0];
+  int status = kUsageError;
+  const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kCheck, line, status, err);
+  if (!limit) return status;
   try {
     ToolDatabase database(dir);
+    database.reportLockingOn(err, "acdir-check", *limit);
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
+    // The check, and a repair with the check again after it, under one lock: exclusive for a
+    // repair, so it never writes back a picture of files another program has changed since.
+    const DatabaseLock lock(database.state(), repair ? LockMode::kExclusive : LockMode::kShared);
     const DatabaseImage image = readDatabaseImage(database.state(), database.files());
     const CheckResult result = checkDatabase(image);
 
@@ -135,7 +147,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (line.has("plausible")) out << ", " << remarks << (remarks == 1 ? " remark" : " remarks");
     out << '\n';
 
-    int status = result.faults.empty() && remarks == 0 ? 0 : 1;
+    status = result.faults.empty() && remarks == 0 ? 0 : 1;
     if (outcome && !result.faults.empty()) {
       if (!writes.changed.empty()) out << "acdir-check: repaired " << joined(writes.changed);
       if (!writes.changed.empty() && !writes.backups.empty()) out << "; ";
@@ -160,7 +172,10 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     return status;
   } catch (const DosError& e) {
-    err << "acdir-check: " << dir << ": " << e.what() << '\n';
+    err << "acdir-check: "
+        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
+                                                  : dir + ": " + e.what())
+        << '\n';
     return 2;
   }
 }

@@ -31,6 +31,8 @@ constexpr const char* kExportUsage =
     "of field names, then one row per record, its record number first.\n"
     "  -o, --output FILE  write to FILE (a temporary file renamed at the end) instead of standard\n"
     "                     output (- is standard output)\n"
+    "      --wait SECONDS wait at most this long (default 30) while another program holds the\n"
+    "                     database, then give up with status 2\n"
     "  -h, --help         show this help\n"
     "      --version      show the version\n"
     "Exit status: 0 all written, 1 some records left out (see standard error), 2 could not run.\n";
@@ -47,12 +49,15 @@ constexpr const char* kImportUsage =
     "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
     "      --truncate       cut a value wider than its field instead of skipping its row\n"
     "      --verbatim       store values exactly as given (no trimming, no upper-casing)\n"
+    "      --wait SECONDS   wait at most this long (default 30) while another program holds the\n"
+    "                       database, then give up with status 2\n"
     "  -h, --help           show this help\n"
     "      --version        show the version\n"
     "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
     "stopped.\n";
 
-const ProgramSpec kExport{"acdir-export", kExportUsage, {{"output", 'o', true}}};
+const ProgramSpec kExport{
+    "acdir-export", kExportUsage, {{"output", 'o', true}, {kWaitOption, 0, true}}};
 const ProgramSpec kImport{"acdir-import",
                           kImportUsage,
                           {{"input", 'i', true},
@@ -60,7 +65,8 @@ const ProgramSpec kImport{"acdir-import",
                            {"dry-run", 'n', false},
                            {"replace", 0, false},
                            {"truncate", 0, false},
-                           {"verbatim", 0, false}}};
+                           {"verbatim", 0, false},
+                           {kWaitOption, 0, true}}};
 
 std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -118,15 +124,23 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const std::string& dir = line.operands[0];
   const std::optional<std::string> output = line.value("output");
   const bool toStandardOutput = !output || *output == "-";
+  int status = kUsageError;
+  const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kExport, line, status, err);
+  if (!limit) return status;
   try {
     ToolDatabase database(dir);
+    database.reportLockingOn(err, "acdir-export", *limit);
     if (!holdsDatabase(database, dir, err, "acdir-export")) return 2;
     if (!toStandardOutput && isDatabaseFile(database, dir, *output)) {
       err << "acdir-export: " << *output << " is a file of the database in " << dir
           << "; nothing was written\n";
       return 2;
     }
-    const DatabaseImage image = readDatabaseImage(database.state(), database.files());
+    DatabaseImage image;
+    {
+      const DatabaseLock lock(database.state(), LockMode::kShared);
+      image = readDatabaseImage(database.state(), database.files());
+    }
     const std::int64_t positions = recordCount(image.aircraft.view());
     std::string csv = csvRecord(csvHeader());
     std::size_t written = 0;
@@ -161,7 +175,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         << (toStandardOutput ? "" : " to " + *output) << '\n';
     return leftOut == 0 ? 0 : 1;
   } catch (const DosError& e) {
-    err << "acdir-export: " << dir << ": " << e.what() << '\n';
+    err << "acdir-export: "
+        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
+                                                  : dir + ": " + e.what())
+        << '\n';
     return 2;
   }
 }
@@ -384,7 +401,7 @@ class ImportRun {
 
   // What stopped the store: the fault the trap took, or the data notice shown.
   std::string faultText() {
-    if (std::optional<DosError> fault = database_.takeFault()) return fault->what();
+    if (std::optional<DosError> fault = database_.takeFault()) return database_.reasonOf(*fault);
     return database_.lastNotice();
   }
 
@@ -415,7 +432,7 @@ class ImportRun {
       const DatabaseLock lock(database_.state(), LockMode::kExclusive);
       return rewriteLocked(row, why);
     } catch (const DosError& e) {
-      why = e.what();
+      why = database_.reasonOf(e);
       return false;
     }
   }
@@ -430,7 +447,6 @@ class ImportRun {
       return false;
     }
     const bool inUse = !w.slotEmpty;
-    const std::string filedName = inUse ? fieldValue(w.values, field::kAircraftName) : "";
     w.values = row.values;
     w.isNew = inUse ? 0 : 1;
     // The outcome is read from the fault and from isNew below, as the record screen's save sets
@@ -438,7 +454,7 @@ class ImportRun {
     if (w.isNew == 1) {
       storeNewRecord(p);
     } else {
-      rewriteRecord(p, filedName);
+      rewriteRecord(p);
     }
     if (std::optional<DosError> fault = database_.takeFault()) {
       why = fault->what();
@@ -497,18 +513,25 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         "--delimiter is one character (, ; |) or tab, not \"" + *line.value("delimiter") + "\"",
         err);
   }
+  int status = kUsageError;
+  const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kImport, line, status, err);
+  if (!limit) return status;
   try {
     // From here on SIGINT and SIGTERM stop the import before its next batch (before the first,
     // when they come while the file is read).
     const StopSignals stop;
     ToolDatabase database(dir);
+    database.reportLockingOn(err, "acdir-import", *limit);
     if (!holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
         readImportFile(*input, *delimiter, err, "acdir-import");
     if (!table) return 2;
     return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {
-    err << "acdir-import: " << dir << ": " << e.what() << '\n';
+    err << "acdir-import: "
+        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
+                                                  : dir + ": " + e.what())
+        << '\n';
     return 2;
   }
 }

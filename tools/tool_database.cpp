@@ -1,10 +1,31 @@
 // The tools' view of a data directory: the data layer over the host files, headless.
 #include "tools/tool_database.h"
 
+#include <ostream>
+
 #include "data/record_file.h"
 #include "screen/number_format.h"
 
 namespace acdir {
+namespace {
+
+// "30", "0.5": a time limit in seconds as given.
+std::string secondsText(std::chrono::milliseconds limit) {
+  std::string text = std::to_string(limit.count() / 1000);
+  if (const auto rest = limit.count() % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string directoryInUse(const std::string& directory, std::chrono::milliseconds limit) {
+  return directory + " is in use by another program (waited " + secondsText(limit) +
+         " s for its lock)";
+}
 
 ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
     : files_(directory),
@@ -12,8 +33,10 @@ ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
                                                      files_, *killAtWriteFromEnvironment())
                                                : nullptr),
       devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
-      state_(devices_) {
+      state_(devices_),
+      directory_(directory.string()) {
   state_.parameters.aircraftDirectory = "C:\\";
+  state_.locking.limit = kToolLockLimit;
   state_.errorTrap = [this](const DosError& e, int) {
     fault_ = e;
     return TrapOutcome::kAbandon;
@@ -24,6 +47,28 @@ std::optional<DosError> ToolDatabase::takeFault() {
   std::optional<DosError> taken = std::move(fault_);
   fault_.reset();
   return taken;
+}
+
+std::string ToolDatabase::reasonOf(const DosError& fault) const {
+  if (fault.code() != ErrorCode::kDatabaseInUse) return fault.what();
+  return directoryInUse(directory_, state_.locking.limit);
+}
+
+void ToolDatabase::reportLockingOn(std::ostream& err, std::string_view tool,
+                                   std::chrono::milliseconds limit) {
+  DatabaseLocking& locking = state_.locking;
+  locking.limit = limit;
+  const std::string name(tool);
+  locking.waiting = [&err, name, limit, this] {
+    err << name << ": " << directory_ << " is in use by another program; waiting up to "
+        << secondsText(limit) << " s for its lock\n"
+        << std::flush;
+  };
+  locking.unlocked = [&err, name, this](const std::string& reason) {
+    err << name << ": " << directory_ << ": the database lock cannot be taken (" << reason
+        << "); going on without it, so another program changing the directory at the same "
+        << "time can damage it\n";
+  };
 }
 
 bool ToolDatabase::has(const std::string& name) {

@@ -8,12 +8,20 @@
 // tool to report; a DosError outside the data layer's operations reaches the tool as it is.
 // The crash tests' kill switch (platform/kill_at_write.h) goes in front of the host files only
 // when its test-only environment variable is set, as in the program.
+//
+// The database lock: a tool waits up to 30 s (or the limit given) for another program's lock,
+// says so once on standard error after a second of waiting, and says once when no lock can be
+// taken (a file system without locks, a database that cannot be written); it then goes on
+// without it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/data_state.h"
 #include "platform/error_code.h"
@@ -22,6 +30,9 @@
 #include "platform/kill_at_write.h"
 
 namespace acdir {
+
+// "DIR is in use by another program (waited 30 s for its lock)".
+std::string directoryInUse(const std::string& directory, std::chrono::milliseconds limit);
 
 class ToolDatabase {
  public:
@@ -37,6 +48,14 @@ class ToolDatabase {
   std::string lastNotice() const;
   // The error the trap took since the last call, if any.
   std::optional<DosError> takeFault();
+  // The reason a fault gives, for the tool's message: the directory in use by another program
+  // said so, anything else as the error gives it.
+  std::string reasonOf(const DosError& fault) const;
+
+  // Waits up to `limit` for the database lock, and tells waits and a database without locks on
+  // `err` after "`tool`: ".
+  void reportLockingOn(std::ostream& err, std::string_view tool, std::chrono::milliseconds limit);
+  static constexpr std::chrono::milliseconds kToolLockLimit{30'000};
 
  private:
   HeadlessBackend backend_;
@@ -45,6 +64,7 @@ class ToolDatabase {
   Devices devices_;
   DataState state_;
   std::optional<DosError> fault_;
+  std::string directory_;
 };
 
 }  // namespace acdir

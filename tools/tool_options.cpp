@@ -1,16 +1,38 @@
 // The tools' shared test for a database and their main().
 #include "tools/tool_options.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
 
 #include "data/record_file.h"
+#include "platform/command_line.h"
 #include "platform/stream_files.h"
 #include "tools/tool_database.h"
 
 namespace acdir {
+
+std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& program,
+                                                       const CommandLine& line, int& status,
+                                                       std::ostream& err) {
+  const std::optional<std::string> text = line.value(kWaitOption);
+  if (!text) return ToolDatabase::kToolLockLimit;
+  double seconds = -1;
+  std::size_t used = 0;
+  try {
+    seconds = std::stod(*text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text->empty() || used != text->size() || !(seconds >= 0 && seconds <= 3600)) {
+    status = usageError(
+        program, "--wait needs a number of seconds from 0 to 3600, not \"" + *text + "\"", err);
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+}
 
 bool holdsDatabase(ToolDatabase& database, const std::string& directory, std::ostream& err,
                    std::string_view tool) {

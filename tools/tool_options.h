@@ -1,8 +1,11 @@
-// What the companion tools share around their commands: the test that a directory holds a
-// database, and the main() that runs a command on the real standard streams.
+// What the companion tools share around their commands: the time limit of --wait, the test that
+// a directory holds a database, and the main() that runs a command on the real standard
+// streams.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,17 @@
 namespace acdir {
 
 class ToolDatabase;
+struct CommandLine;
+struct ProgramSpec;
+
+// --wait SECONDS, taken by the tools that read the database: how long to wait for another
+// program's database lock.
+inline constexpr const char* kWaitOption = "wait";
+// The limit --wait gives (0 to 3600 seconds, to the millisecond), or the tools' 30 s without
+// it; for any other value a usage error (printed) with its status in `status`, and nothing.
+std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& program,
+                                                       const CommandLine& line, int& status,
+                                                       std::ostream& err);
 
 // Whether `database` (opened on `directory`) holds RECORD.IDX and AIRCRAFT.DAT; otherwise says
 // why on `err`, after "`tool`: ".

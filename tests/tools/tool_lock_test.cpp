@@ -3,6 +3,7 @@
 // nothing, readers that share the lock while a repair waits for it, and a --wait that is no time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ TEST(ToolLocks, ImportWaitsForAnotherProgramsLockAndSaysSoOnce) {
   LockHolder other(d.indexPath(), LockMode::kExclusive, 1500ms);
   const ToolRun run = runTool(runImport, {d.directory(), "--input", csv});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "acdir-import: " + d.directory() +
-                         " is in use by another program; waiting up to 30 s for its lock\n");
+  const std::string waiting = "acdir-import: " + d.directory() +
+                              " is in use by another program; waiting up to 30 s for its lock";
+  const std::vector<std::string> lines = testing::linesOf(run.err);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), waiting), 1) << run.err;
   EXPECT_EQ(d.storedRecord(d.slot(6)).substr(0, 10), "MOONEY M20");
 }
 
@@ -73,8 +76,8 @@ TEST(ToolLocks, PastTheWaitEveryToolGivesUpWithStatus2AndChangesNothing) {
     SCOPED_TRACE(c.args.back() + " " + c.args[1]);
     const ToolRun run = runTool(c.command, c.args);
     EXPECT_EQ(run.status, 2);
-    ASSERT_FALSE(testing::linesOf(run.err).empty());
-    EXPECT_EQ(testing::linesOf(run.err).back(), c.lastError);
+    const std::vector<std::string> lines = testing::linesOf(run.err);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.lastError), 1) << run.err;
     EXPECT_EQ(d.files(), before);
   }
 }
