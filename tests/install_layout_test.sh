@@ -3,12 +3,15 @@
 # each in share/man/man1/ that renders without a warning and has every section a reader looks
 # for, bash completion for the tools, and the README, changelog, licence and demo list in
 # share/doc/acdir/. Every option a tool's --help names is in its man page and its completion,
-# the completion answers, and the installed tools work on a database made from the example list.
+# every option the completion offers is one the tool takes, the completion answers, and the
+# installed programs give the project's version and work on a database made from the example
+# list.
 #
-# Usage: install_layout_test.sh CMAKE BUILD_DIR
+# Usage: install_layout_test.sh CMAKE BUILD_DIR VERSION
 set -eu
 cmake=$1
 build=$2
+version=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/acdir-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 fail() {
@@ -34,6 +37,8 @@ files=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
 expected:        $expected"
 for program in acdir $tools; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  [ "$("$prefix/bin/$program" --version)" = "$program $version" ] \
+    || fail "$program --version does not say $version"
 done
 
 # Man pages: no warning from man (groff -ww), and the sections in place.
@@ -66,6 +71,12 @@ for tool in $tools; do
   for option in $("$prefix/bin/$tool" --help | grep -o -e '--[a-z][a-z-]*' | sort -u); do
     case " $offered " in *" $option "*) ;; *) fail "completion for $tool lacks $option" ;; esac
     gzip -dc "$page" | sed 's/\\-/-/g' | grep -q -e "$option" || fail "man $tool lacks $option"
+  done
+  # The other way round: the tool takes each option offered (with a value where it needs one).
+  for option in $offered; do
+    "$prefix/bin/$tool" --help "$option" >/dev/null 2>&1 \
+      || "$prefix/bin/$tool" --help "$option=x" >/dev/null 2>&1 \
+      || fail "completion for $tool offers $option, which $tool does not take"
   done
 done
 [ "$(complete_line acdir-import --dr)" = --dry-run ] || fail "completing --dr"
