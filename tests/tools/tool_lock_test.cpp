@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/lock_holder.h"
+#include "tests/support/unprivileged.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/check_command.h"
 #include "tools/csv.h"
@@ -94,6 +95,29 @@ TEST(ToolLocks, ReadersShareTheLockAndARepairWaitsForThem) {
   reader.release();
   EXPECT_EQ(runTool(runCheck, {d.directory(), "--repair", "--wait", "0"}).status, 1);
   EXPECT_EQ(d.slot(1), 5);
+}
+
+// A RECORD.IDX that cannot be written cannot carry the exclusive lock: the tool says so once and
+// goes on without it, meeting the read-only file itself.
+TEST(ToolLocks, ALockThatCannotBeTakenIsSaidOnce) {
+  LockedDatabase d;
+  const std::string csv =
+      d.csvWith("6,MOONEY M20,1,,,,,,,,,,,,,,,,,,\r\n7,MOONEY M21,1,,,,,,,,,,,,,,,,,,\r\n");
+  std::filesystem::permissions(d.indexPath(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+  EXPECT_TRUE(testing::asUnprivileged(d.hostPath(""), [&] {
+    const ToolRun run = runTool(runImport, {d.directory(), "--input", csv, "--replace"});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = testing::linesOf(run.err);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                              return l.find("the database lock cannot be taken") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << run.err;
+  }));
 }
 
 TEST(ToolLocks, AWaitThatIsNoTimeIsRefused) {
