@@ -2,6 +2,7 @@
 #include "data/letter_index.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "data/database_image.h"
@@ -56,6 +57,10 @@ int LetterIndex::lastEntry() {
   return effectiveLastEntry(stored, file_->size());
 }
 
+std::uint64_t LetterIndex::size() {
+  return file_->size();
+}
+
 std::int16_t LetterIndex::entry(int k) {
   return readIndexValue(*file_, k);
 }
@@ -68,6 +73,16 @@ std::vector<std::int16_t> LetterIndex::entries() {
 
 void LetterIndex::writeEntry(int k, std::int16_t recordNumber) {
   writeIndexValue(*file_, k, recordNumber);
+}
+
+void LetterIndex::writeEntries(int first, std::span<const std::int16_t> recordNumbers) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(recordNumbers.size() * kIndexRecordLength);
+  for (const std::int16_t number : recordNumbers) {
+    const std::array<std::uint8_t, 2> entry = encodeInt16(number);
+    bytes.insert(bytes.end(), entry.begin(), entry.end());
+  }
+  file_->writeSpan(first, bytes);
 }
 
 void LetterIndex::writeLastEntry(int lastEntry) {

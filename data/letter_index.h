@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,15 @@ class LetterIndex {
   // The last record that holds an entry after the corrupt readings: 1 when there is none,
   // never beyond the records of the file.
   int lastEntry();
+  // The file's length in bytes.
+  std::uint64_t size();
   // Record `k` (2 to lastEntry for an entry).
   std::int16_t entry(int k);
   // Every entry (records 2 to lastEntry, in file order), read with the header in one read.
   std::vector<std::int16_t> entries();
   void writeEntry(int k, std::int16_t recordNumber);
+  // Records `first` onwards set to `recordNumbers`, in one write.
+  void writeEntries(int first, std::span<const std::int16_t> recordNumbers);
   void writeLastEntry(int lastEntry);
   // The record a new entry goes into: lastEntry + 1, or 0 when the file already holds 32766
   // records.

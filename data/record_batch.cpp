@@ -1,9 +1,12 @@
-// The record store's bulk path: new records in batches, each file opened and synced once a
-// batch, every record whole before the next one starts.
+// The record store's bulk path: new records in batches. A batch is planned in memory from what
+// was read under the lock, then written file by file in as few writes as the format allows, in
+// the order that keeps every record whole whenever the process dies.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/data_state.h"
 #include "data/database_lock.h"
@@ -15,26 +18,24 @@
 namespace acdir {
 namespace {
 
-// One batch: the open files, what was read of them at its start, and the record in flight.
+// One batch: the open files, what was read of them at its start, and the records it takes.
 class Batch {
  public:
   Batch(DataState& p, const std::string& indexPath, const std::string& dataPath)
       : p_(p),
         index_(p.devices.files.openRecords(indexPath, kIndexRecordLength)),
-        data_(p.devices.files.openRecords(dataPath, kRecordLength)) {
+        data_(p.devices.files.openRecords(dataPath, kRecordLength)),
+        indexBytes_(static_cast<std::size_t>(kIndexRecordCount) * kIndexRecordLength) {
     // The whole index in one read: lastPosition and every slot.
-    std::vector<std::uint8_t> bytes(kIndexRecordCount * kIndexRecordLength);
-    index_->readSpan(1, bytes);
-    slots_.assign(kLastRecordNumber + 1, 0);
-    for (std::size_t n = 1; n <= kLastRecordNumber; ++n) {
-      slots_[n] = static_cast<std::int16_t>(bytes[(n - 1) * 2] | (bytes[(n - 1) * 2 + 1] << 8));
-    }
-    lastPosition_ = slots_[1];
-    filePositions_ =
+    index_->readSpan(1, indexBytes_);
+    read_ = indexBytes_;
+    lastPosition_ = indexValue(1);
+    const int filePositions =
         static_cast<int>(std::min<std::uint64_t>(data_->size() / kRecordLength, kLastPosition));
+    top_ = std::max<int>(lastPosition_, filePositions);
   }
 
-  bool inUse(int number) const { return slots_[static_cast<std::size_t>(number)] > 0; }
+  bool inUse(int number) const { return indexValue(number) > 0; }
 
   // The lowest free number that `reserved` does not hold; 0 when there is none.
   std::int16_t lowestFree(const std::vector<bool>& reserved) {
@@ -47,53 +48,69 @@ class Batch {
 
   // Why no position can be handed out, or nothing.
   std::optional<std::string_view> refusal() const {
-    if (lastPosition_ >= kLastPosition || filePositions_ >= kLastPosition) return kFileFullNotice;
+    if (top_ >= kLastPosition) return kFileFullNotice;
     if (lastPosition_ < 1) return kIndexDamagedNotice;
     return std::nullopt;
   }
 
-  // Stores `values` under `number`, in the order that keeps every stored record whole. Returns
-  // false, writing nothing, when its letter file is full. Throws DosError on a disk fault.
-  bool store(std::int16_t number, const RecordValues& values) {
+  // Takes `values` into the batch under `number`, at the next position. Returns false, taking
+  // nothing, when its letter file is full. Writes nothing (its letter file is opened and its
+  // header read the first time the batch needs it).
+  bool add(std::int16_t number, const RecordValues& values) {
     const std::optional<std::string> letterPath =
         letterFileForName(p_, fieldValue(values, field::kAircraftName));
     LetterFile* letters = letterPath ? &letterFile(*letterPath) : nullptr;
-    if (letters && letters->last + 1 > kMostLetterRecords) return false;
-    const std::int16_t position =
-        static_cast<std::int16_t>(std::max<int>(lastPosition_, filePositions_) + 1);
-    inFlight_ = {number, position, letters, false, false};
-    data_->write(position, encodeRecord(values).bytes);
-    filePositions_ = std::max<int>(filePositions_, position);
-    writeIndexValue(*index_, number, position);
-    inFlight_.slotWritten = true;
-    slots_[static_cast<std::size_t>(number)] = position;
-    if (letters) {
-      letters->file->writeEntry(letters->last + 1, number);
-      letters->file->writeLastEntry(letters->last + 1);
-      inFlight_.letterCounted = true;
-      ++letters->last;
+    if (letters &&
+        letters->last + static_cast<int>(letters->added.size()) + 1 > kMostLetterRecords) {
+      return false;
     }
-    writeIndexValue(*index_, 1, position);
-    lastPosition_ = position;
-    inFlight_ = {};
+    if (records_.empty()) firstPosition_ = top_ + 1;
+    ++top_;
+    const AircraftRecord record = encodeRecord(values);
+    records_.insert(records_.end(), record.bytes.begin(), record.bytes.end());
+    setIndexValue(number, static_cast<std::int16_t>(top_));
+    lowestSlot_ = std::min<int>(lowestSlot_, number);
+    highestSlot_ = std::max<int>(highestSlot_, number);
+    if (letters) letters->added.push_back(number);
     return true;
   }
 
-  // After a fault: the record in flight binds nothing (each undo quietly, as far as it goes).
-  void undoInFlight() {
-    if (inFlight_.letterCounted) {
-      try {
-        inFlight_.letters->file->writeLastEntry(inFlight_.letters->last - 1);
-      } catch (const DosError&) {
-      }
+  // Writes the records taken, in the order that leaves, whenever the process dies, every record
+  // of an earlier batch whole and each of this batch's either unbound or whole: the records at
+  // their consecutive positions (one write), their slots (one write of the span of RECORD.IDX
+  // they cover, the slots between as read), each letter file's new entries (one write each),
+  // the letter files' headers, and lastPosition last. Throws DosError on a disk fault; undo()
+  // then takes back what binds.
+  void commit() {
+    if (records_.empty()) return;
+    data_->writeSpan(firstPosition_, records_);
+    step_ = Step::kSlots;
+    index_->writeSpan(lowestSlot_, slotSpan(indexBytes_));
+    for (auto& [path, letters] : letterFiles_) {
+      if (!letters.added.empty()) letters.file->writeEntries(letters.last + 1, letters.added);
     }
-    if (inFlight_.slotWritten) {
-      try {
-        writeIndexValue(*index_, inFlight_.number, 0);
-      } catch (const DosError&) {
-      }
+    for (auto& [path, letters] : letterFiles_) {
+      if (letters.added.empty()) continue;
+      letters.headerWritten = true;
+      letters.file->writeLastEntry(letters.last + static_cast<int>(letters.added.size()));
     }
-    inFlight_ = {};
+    step_ = Step::kLastPosition;
+    writeIndexValue(*index_, 1, static_cast<std::int16_t>(top_));
+  }
+
+  // After a fault in commit(): lastPosition, the letter headers and the slots written go back
+  // to what was read, so that the batch binds nothing (each undo quietly, as far as it goes).
+  // Its records stay past lastPosition, unreachable; later stores go past them.
+  void undo() {
+    quietly([&] {
+      if (step_ == Step::kLastPosition) writeIndexValue(*index_, 1, lastPosition_);
+    });
+    for (auto& [path, letters] : letterFiles_) {
+      if (letters.headerWritten) quietly([&] { letters.file->writeLastEntry(letters.stored); });
+    }
+    quietly([&] {
+      if (step_ != Step::kRecords) index_->writeSpan(lowestSlot_, slotSpan(read_));
+    });
   }
 
   // Closes (and so syncs) every file: the record file first, then the letter files, the record
@@ -104,26 +121,59 @@ class Batch {
     index_->close();
   }
 
+  // The same on a failure path, whose fault is reported already.
+  void closeQuietly() {
+    quietly([&] { data_->close(); });
+    for (auto& [path, letters] : letterFiles_) quietly([&] { letters.file->close(); });
+    quietly([&] { index_->close(); });
+  }
+
  private:
   static constexpr int kMostLetterRecords = 32766;
 
   struct LetterFile {
     std::unique_ptr<LetterIndex> file;
-    int last = 1;  // the last record holding an entry
+    std::int16_t stored = 0;  // the header as read
+    int last = 1;             // the last record holding an entry, as read
+    std::vector<std::int16_t> added;
+    bool headerWritten = false;
   };
-  struct InFlight {
-    std::int16_t number = 0;
-    std::int16_t position = 0;
-    LetterFile* letters = nullptr;
-    bool slotWritten = false;
-    bool letterCounted = false;
-  };
+  // The first write of commit() not yet begun.
+  enum class Step { kRecords, kSlots, kLastPosition };
+
+  template <typename Write>
+  static void quietly(Write&& write) {
+    try {
+      write();
+    } catch (const DosError&) {
+      // The fault that made the undo necessary has been reported already; what this write
+      // leaves is what acdir-check finds.
+    }
+  }
+
+  std::int16_t indexValue(int record) const {
+    const std::size_t at = static_cast<std::size_t>(record - 1) * kIndexRecordLength;
+    return decodeInt16(std::span<const std::uint8_t, 2>(indexBytes_.data() + at, 2));
+  }
+  void setIndexValue(int record, std::int16_t value) {
+    const std::array<std::uint8_t, 2> bytes = encodeInt16(value);
+    std::copy(bytes.begin(), bytes.end(),
+              indexBytes_.begin() + static_cast<std::ptrdiff_t>(record - 1) * kIndexRecordLength);
+  }
+  // The slots the batch binds and those between them, in `bytes` (RECORD.IDX from record 1).
+  std::span<const std::uint8_t> slotSpan(const std::vector<std::uint8_t>& bytes) const {
+    return std::span<const std::uint8_t>(bytes).subspan(
+        static_cast<std::size_t>(lowestSlot_ - 1) * kIndexRecordLength,
+        static_cast<std::size_t>(highestSlot_ - lowestSlot_ + 1) * kIndexRecordLength);
+  }
 
   LetterFile& letterFile(const std::string& path) {
     auto it = letterFiles_.find(path);
     if (it != letterFiles_.end()) return it->second;
-    LetterFile opened{std::make_unique<LetterIndex>(p_.devices.files, path), 1};
-    opened.last = opened.file->lastEntry();
+    LetterFile opened;
+    opened.file = std::make_unique<LetterIndex>(p_.devices.files, path);
+    opened.stored = opened.file->storedLastEntry();
+    opened.last = effectiveLastEntry(opened.stored, opened.file->size());
     return letterFiles_.emplace(path, std::move(opened)).first->second;
   }
 
@@ -131,30 +181,37 @@ class Batch {
   std::unique_ptr<RecordFile> index_;
   std::unique_ptr<RecordFile> data_;
   std::map<std::string, LetterFile> letterFiles_;
-  std::vector<std::int16_t> slots_;
-  int lastPosition_ = 0;
-  int filePositions_ = 0;
+  std::vector<std::uint8_t> indexBytes_;  // RECORD.IDX from record 1, with the batch's slots
+  std::vector<std::uint8_t> read_;        // the same as read
+  std::int16_t lastPosition_ = 0;
+  int top_ = 0;  // the highest position in use or handed out
   int nextFree_ = kFirstRecordNumber;
-  InFlight inFlight_;
+  std::vector<std::uint8_t> records_;  // the batch's records, from firstPosition_ on
+  int firstPosition_ = 0;
+  int lowestSlot_ = kLastRecordNumber + 1;
+  int highestSlot_ = 0;
+  Step step_ = Step::kRecords;
 };
 
 }  // namespace
 
 BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
-                         const std::vector<bool>& reserved, const std::function<bool()>& batchDone,
+                         const std::vector<bool>& reserved, std::size_t mostEntries,
                          std::vector<BatchOutcome>& outcomes) {
   BatchRun run;
   const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
   if (!indexPath) return {0, true};
   const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
   if (!dataPath) return {0, true};
+  const std::size_t before = outcomes.size();
+  const std::size_t most = std::min(entries.size(), mostEntries);
   std::optional<std::string_view> notice;
   const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
                           // Everything the batch reads and writes is under the exclusive lock.
                           const DatabaseLock lock(p, LockMode::kExclusive);
                           Batch batch(p, *indexPath, *dataPath);
                           try {
-                            for (; run.taken < entries.size(); ++run.taken) {
+                            while (run.taken < most) {
                               const BatchEntry& e = entries[run.taken];
                               BatchOutcome outcome{BatchOutcome::Kind::kStored, e.recordNumber};
                               if (e.recordNumber == 0) {
@@ -167,7 +224,7 @@ BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
                               }
                               if (outcome.kind == BatchOutcome::Kind::kStored) {
                                 if ((notice = batch.refusal())) break;
-                                if (!batch.store(outcome.recordNumber, *e.values)) {
+                                if (!batch.add(outcome.recordNumber, *e.values)) {
                                   notice =
                                       "The letter file of this name is full. The record "
                                       "was not added.";
@@ -175,18 +232,19 @@ BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
                                 }
                               }
                               outcomes.push_back(outcome);
+                              ++run.taken;
                               if (outcome.kind == BatchOutcome::Kind::kInUse && e.stopIfInUse) {
-                                ++run.taken;
-                                break;
-                              }
-                              if (batchDone()) {
-                                ++run.taken;
                                 break;
                               }
                             }
+                            batch.commit();
                           } catch (const DosError&) {
-                            batch.undoInFlight();
-                            batch.close();
+                            // None of the batch is taken: what binds is undone.
+                            batch.undo();
+                            batch.closeQuietly();
+                            outcomes.resize(before);
+                            run.taken = 0;
+                            notice.reset();
                             throw;
                           }
                           batch.close();

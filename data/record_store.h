@@ -40,9 +40,10 @@
 // Corrupt headers are read as LetterIndex reads them (data/letter_index.h).
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -94,23 +95,69 @@ struct BatchRun {
   bool failed = false;    // a store failed: the entry after the taken ones binds nothing
 };
 
-// Stores entries from the front of `entries` as new records, as storeNewRecord stores one but
-// under one exclusive database lock for the batch (taken before anything is read), with every
-// file opened once for the batch and closed (so synced) once at its end. RECORD.IDX
-// and AIRCRAFT.DAT are tested for existence and lastPosition, the length of AIRCRAFT.DAT, the
-// slots and each letter file's header are read at the start. Each record is written so that a
-// process that dies at any moment leaves every record before it whole and at most itself torn:
-// its 236 bytes at the next position, then its slot, then its letter entry and that file's
-// header, then lastPosition. After each entry `batchDone` says whether the batch has run long
-// enough. An entry whose number is in use is passed over (kInUse), or ends the batch when it
-// asks to; an entry without a number takes the lowest free number that `reserved` (indexed by
-// number) does not hold, or finds none (kNoFreeNumber). A full or damaged index, a full letter
-// file, a missing data file (their notices) and a disk fault (the trap, under the location of
-// allocatePosition) end the batch as failed, the entry in flight undone as far as it was
-// written (its slot freed, its letter header put back) and binding nothing.
+// Stores up to `mostEntries` entries from the front of `entries` as new records, as
+// storeNewRecord stores one but as one batch: under one exclusive database lock (taken before
+// anything is read), with every file opened once and closed (so synced) once at the end.
+// RECORD.IDX and AIRCRAFT.DAT are tested for existence; under the lock lastPosition and every
+// slot are read in one read, the length of AIRCRAFT.DAT and each letter file's header as the
+// batch first needs that file. The batch is planned in memory (each record at the next
+// position), then written in as few writes as the files allow and in an order that leaves, if
+// the process dies at any moment, every record of earlier batches whole and each of this batch
+// either unbound or whole: its records at their consecutive positions (one write), their slots
+// (one write of the span of RECORD.IDX they cover, the slots between as read), each letter
+// file's new entries (one write each), the letter files' headers, lastPosition last. Until
+// lastPosition is written the batch's records lie past it, so acdir-check finds at most this
+// batch's records unfiled or lastPosition behind them, and its repair keeps them whole.
+//
+// An entry whose number is in use is passed over (kInUse), or ends the batch when it asks to;
+// an entry without a number takes the lowest free number that `reserved` (indexed by number)
+// does not hold, or finds none (kNoFreeNumber). A full or damaged index or a full letter file
+// (their notices) ends the batch as failed after the entries before it, which are stored. A
+// missing data file (the path notice) and a disk fault (the trap, under the location of
+// allocatePosition) end it as failed with none of its entries taken: what it wrote binds
+// nothing (lastPosition, the letter headers and the slots go back to what was read, each undo
+// quietly).
 BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
-                         const std::vector<bool>& reserved, const std::function<bool()>& batchDone,
+                         const std::vector<bool>& reserved, std::size_t mostEntries,
                          std::vector<BatchOutcome>& outcomes);
+
+// The entries of each batch of a bulk store, as acdir-import sizes them. A batch costs nearly
+// the same whatever its rows: the lock, and each file opened, read, written and synced once
+// (the rows' bytes go in one write per file, 236 bytes a row). So batches are as large as two
+// limits allow:
+//   - The lock: where the disk is fast, the exclusive lock is held about kLockTime at most. The
+//     next batch takes 4 times the entries of the last while the last took under a quarter of
+//     kLockTime, as many while it took up to kLockTime, half as many after a longer one.
+//   - The requests: on a share every request is a round trip, and even a batch of one row
+//     holds the lock longer than kLockTime, so smaller batches would only add requests (some
+//     200 a batch with 26 letter files). No batch takes fewer than an eighth of all the entries
+//     (kMostBatches), the first batch exactly that: 9,998 rows take at most 8 batches.
+class BatchSize {
+ public:
+  static constexpr std::chrono::milliseconds kLockTime{100};
+  static constexpr std::size_t kMostBatches = 8;
+
+  // For a store of `entries` entries in all.
+  explicit BatchSize(std::size_t entries)
+      : floor_(std::max<std::size_t>(1, (entries + kMostBatches - 1) / kMostBatches)),
+        entries_(floor_) {}
+
+  // The entries the next batch takes.
+  std::size_t entries() const { return entries_; }
+  // The batch just stored took `time` (about as long as it held the lock).
+  void took(std::chrono::nanoseconds time) {
+    constexpr std::size_t kLargest = std::size_t{1} << 20;
+    if (time < kLockTime / 4) {
+      entries_ = std::min(entries_ * 4, kLargest);
+    } else if (time > kLockTime) {
+      entries_ = std::max(floor_, entries_ / 2);
+    }
+  }
+
+ private:
+  std::size_t floor_;
+  std::size_t entries_;
+};
 
 // Steps, for this file and its tests.
 

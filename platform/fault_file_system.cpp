@@ -27,15 +27,15 @@ class FaultRecordFile : public RecordFile {
 
   void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
     owner_.countOperation("write " + std::to_string(recordNumber));
-    const std::uint64_t size = inner_->size();
-    const std::uint64_t offset =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(recordNumber - 1, 0)) * recordLength();
-    const std::size_t inPlace =
-        offset < size
-            ? static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), size - offset))
-            : 0;
-    owner_.guardedWrite(data.size(), inPlace, [&](std::size_t bytes) {
-      if (bytes > 0) inner_->write(recordNumber, data.first(bytes));
+    guardedWrite(recordNumber, data,
+                 [&](std::span<const std::uint8_t> bytes) { inner_->write(recordNumber, bytes); });
+  }
+
+  void writeSpan(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+    owner_.countOperation("write " + std::to_string(recordNumber) + "+" +
+                          std::to_string(data.size()));
+    guardedWrite(recordNumber, data, [&](std::span<const std::uint8_t> bytes) {
+      inner_->writeSpan(recordNumber, bytes);
     });
   }
 
@@ -55,6 +55,22 @@ class FaultRecordFile : public RecordFile {
   }
 
  private:
+  // Writes `data` at record `recordNumber` through `put` as far as the disk's room and a short
+  // write allow it.
+  template <typename Put>
+  void guardedWrite(std::int64_t recordNumber, std::span<const std::uint8_t> data, Put&& put) {
+    const std::uint64_t size = inner_->size();
+    const std::uint64_t offset =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(recordNumber - 1, 0)) * recordLength();
+    const std::size_t inPlace =
+        offset < size
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), size - offset))
+            : 0;
+    owner_.guardedWrite(data.size(), inPlace, [&](std::size_t bytes) {
+      if (bytes > 0) put(data.first(bytes));
+    });
+  }
+
   FaultFileSystem& owner_;
   std::unique_ptr<RecordFile> inner_;
 };

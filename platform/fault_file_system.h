@@ -3,13 +3,12 @@
 // after so many bytes, and a short write.
 //
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
-// readSpan, RecordFile::write, RecordFile::size, RecordFile::close, removeMatching, readText,
-// writeText.
-// exists, currentDrive and hostPathOf are never counted and never fail (the interface says they
-// do not throw). lockFile is neither counted nor in log(), so that the counts and the log of the
-// file work stay those of an unlocked run: locks have a log of their own (lockLog), and their
-// answer is chosen with answerLocks. A failed operation does nothing, except a failed close, which
-// still closes the file (the handle is gone either way, as on the host).
+// readSpan, RecordFile::write and writeSpan, RecordFile::size, RecordFile::close, removeMatching,
+// readText, writeText. exists, currentDrive and hostPathOf are never counted and never fail (the
+// interface says they do not throw). lockFile is neither counted nor in log(), so that the counts
+// and the log of the file work stay those of an unlocked run: locks have a log of their own
+// (lockLog), and their answer is chosen with answerLocks. A failed operation does nothing, except a
+// failed close, which still closes the file (the handle is gone either way, as on the host).
 //
 // Record files and locks handed out must not outlive the FaultFileSystem.
 #pragma once
@@ -51,8 +50,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   // Bytes written by record and text writes since construction.
   std::uint64_t bytesWritten() const { return bytesWritten_; }
   // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "read 1+4096" (a
-  // span of 4096 bytes from record 1), "write 3", "size", "close", "remove *.IDX", "readText X",
-  // "writeText X"; a failed one ends in " !<code>".
+  // span of 4096 bytes from record 1), "write 3", "write 3+472" (a span of 472 bytes), "size",
+  // "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
   // One line per lock taken or let go, with the count of operations before it: "lock shared X
   // at 3" or "lock exclusive X at 3" (with " timed out", " no file" or " unsupported" after the

@@ -47,6 +47,16 @@ class RecordFile {
   // Writes `data` at the start of record `recordNumber`; data shorter than the record length
   // writes only those bytes (the rest of the record stays as it is on disk).
   virtual void write(std::int64_t recordNumber, std::span<const std::uint8_t> data) = 0;
+  // Writes `data` (any length: consecutive records, the last one possibly in part) from the
+  // start of record `recordNumber` on, in one request where the host allows it. By default
+  // record by record through write().
+  virtual void writeSpan(std::int64_t recordNumber, std::span<const std::uint8_t> data) {
+    const std::size_t length = recordLength();
+    for (std::size_t at = 0; at < data.size(); at += length) {
+      write(recordNumber + static_cast<std::int64_t>(at / length),
+            data.subspan(at, std::min(length, data.size() - at)));
+    }
+  }
   // Pushes written data to the disk and closes the file. Called on every normal path; the
   // destructor closes without reporting errors.
   virtual void close() = 0;

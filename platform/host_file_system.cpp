@@ -153,6 +153,14 @@ class HostRecordFile : public RecordFile {
     writeAll(fd_, data.data(), length, offset, path_);
   }
 
+  void writeSpan(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+    ++*activity_;
+    if (!writable_) throw DosError(ErrorCode::kBadFileMode, path_ + ": opened to read");
+    const off_t offset = offsetOf(recordNumber);
+    written_ = true;
+    writeAll(fd_, data.data(), data.size(), offset, path_);
+  }
+
   // Only a file that was written or created has anything to push to the disk; syncing one that
   // was only read would flush the device for nothing.
   void close() override {

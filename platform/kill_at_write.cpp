@@ -27,6 +27,10 @@ class KillAtWriteRecordFile : public RecordFile {
     owner_.beforeWrite();
     inner_->write(recordNumber, data);
   }
+  void writeSpan(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+    owner_.beforeWrite();
+    inner_->writeSpan(recordNumber, data);
+  }
   void close() override { inner_->close(); }
   std::uint64_t size() override { return inner_->size(); }
 

@@ -265,8 +265,6 @@ class ImportRun {
   }
 
  private:
-  static constexpr std::chrono::milliseconds kBatchTime{100};
-
   static bool progressShown(std::ostream& err) {
     return &err == &std::cerr && standardErrorIsTerminal();
   }
@@ -319,7 +317,7 @@ class ImportRun {
     return std::nullopt;
   }
 
-  // The rows stored in batches of about kBatchTime each (data/record_store.h), a number in use
+  // The rows stored in batches as BatchSize sizes them (data/record_store.h), a number in use
   // rewritten on its own with --replace. Returns the row the import stopped before, if it did
   // (a failed store, SIGINT or SIGTERM between two batches).
   std::optional<std::size_t> storeRows() {
@@ -334,6 +332,7 @@ class ImportRun {
     }
     const StopSignals& stop = stop_;
     ProgressLine progress(err_, "acdir-import", rows_.size(), progressShown(err_));
+    BatchSize batchSize(entries.size());
     std::size_t next = 0;
     while (next < entries.size()) {
       if (stop.requested()) {
@@ -343,11 +342,12 @@ class ImportRun {
              << " is stored as reported\n";
         return rowIndex[next];
       }
-      Stopwatch batchTime;
+      const Stopwatch batchTime;
       std::vector<BatchOutcome> outcomes;
-      const BatchRun run = storeNewRecords(
-          database_.state(), std::span<const BatchEntry>(entries).subspan(next), named_,
-          [&] { return batchTime.elapsed() >= kBatchTime; }, outcomes);
+      const BatchRun run =
+          storeNewRecords(database_.state(), std::span<const BatchEntry>(entries).subspan(next),
+                          named_, batchSize.entries(), outcomes);
+      batchSize.took(batchTime.elapsed());
       for (std::size_t k = 0; k < outcomes.size(); ++k) {
         const std::size_t i = rowIndex[next + k];
         reportProblemsBefore(i + 1);
@@ -496,6 +496,11 @@ class ImportRun {
 }  // namespace
 
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return runImportWith({}, args, out, err);
+}
+
+int runImportWith(const FilesInFront& front, const std::vector<std::string>& args,
+                  std::ostream& out, std::ostream& err) {
   CommandLine line;
   if (std::optional<int> end = parseCommandLine(kImport, args, line, out, err)) return *end;
   if (std::optional<int> end = directoryOperand(kImport, line, 2, err)) return *end;
@@ -520,7 +525,7 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // From here on SIGINT and SIGTERM stop the import before its next batch (before the first,
     // when they come while the file is read).
     const StopSignals stop;
-    ToolDatabase database(dir);
+    ToolDatabase database(dir, front);
     database.reportLockingOn(err, "acdir-import", *limit);
     if (!holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =

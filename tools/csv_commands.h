@@ -31,11 +31,15 @@
 
 #include "tools/csv.h"
 #include "tools/record_csv.h"
+#include "tools/tool_database.h"
 
 namespace acdir {
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// acdir-import with `front` in front of the database's files (tools/tool_database.h).
+int runImportWith(const FilesInFront& front, const std::vector<std::string>& args,
+                  std::ostream& out, std::ostream& err);
 
 // The rows of an import file and what its columns hold.
 struct ImportTable {

@@ -27,11 +27,12 @@ std::string directoryInUse(const std::string& directory, std::chrono::millisecon
          " s for its lock)";
 }
 
-ToolDatabase::ToolDatabase(const std::filesystem::path& directory)
+ToolDatabase::ToolDatabase(const std::filesystem::path& directory, const FilesInFront& front)
     : files_(directory),
       killSwitch_(killAtWriteFromEnvironment() ? std::make_unique<KillAtWriteFileSystem>(
                                                      files_, *killAtWriteFromEnvironment())
                                                : nullptr),
+      front_(front ? front(behindFront()) : nullptr),
       devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
       state_(devices_),
       directory_(directory.string()) {

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -34,14 +35,18 @@ namespace acdir {
 // "DIR is in use by another program (waited 30 s for its lock)".
 std::string directoryInUse(const std::string& directory, std::chrono::milliseconds limit);
 
+// A file system put in front of the host files (and the kill switch), for tests that count the
+// tools' requests; it is handed what it goes in front of.
+using FilesInFront = std::function<std::unique_ptr<FileSystem>(FileSystem& behind)>;
+
 class ToolDatabase {
  public:
-  explicit ToolDatabase(const std::filesystem::path& directory);
+  explicit ToolDatabase(const std::filesystem::path& directory, const FilesInFront& front = {});
   ToolDatabase(const ToolDatabase&) = delete;
   ToolDatabase& operator=(const ToolDatabase&) = delete;
 
   DataState& state() { return state_; }
-  FileSystem& files() { return killSwitch_ ? *killSwitch_ : static_cast<FileSystem&>(files_); }
+  FileSystem& files() { return front_ ? *front_ : behindFront(); }
   // Whether the data file `name` exists.
   bool has(const std::string& name);
   // The text of the last data notice (row 12 of the console), blanks trimmed.
@@ -58,9 +63,14 @@ class ToolDatabase {
   static constexpr std::chrono::milliseconds kToolLockLimit{30'000};
 
  private:
+  FileSystem& behindFront() {
+    return killSwitch_ ? *killSwitch_ : static_cast<FileSystem&>(files_);
+  }
+
   HeadlessBackend backend_;
   HostFileSystem files_;
   std::unique_ptr<KillAtWriteFileSystem> killSwitch_;
+  std::unique_ptr<FileSystem> front_;
   Devices devices_;
   DataState state_;
   std::optional<DosError> fault_;

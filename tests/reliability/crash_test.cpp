@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database_image.h"
 #include "platform/key_codes.h"
 #include "platform/kill_at_write.h"
 #include "shell/parameters.h"
@@ -217,18 +219,25 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashAtEveryWrite, ::testing::ValuesIn(allCases()), caseName);
 
-// The built acdir-import storing six rows without numbers (record numbers 6 to 11, two letter
-// files shared), killed before each of its writes: 5 a row (the record, its slot, its letter
-// entry, that file's header, lastPosition). acdir-check finds nothing or only the row in flight
-// (the header behind it, the row not yet filed); every row before it reads back whole and
-// filed, none after it is bound, and --repair leaves the database clean with the row in flight
-// either whole or not there.
-TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButTheOneInFlightWhole) {
+// The built acdir-import storing six rows without numbers (record numbers 6 to 11 at positions
+// 6 to 11, four letter files, two of them shared) in batches, the first of one row, killed
+// before each of its writes until a run ends by itself. Whatever the batches are and wherever
+// the kill falls: every row that lastPosition covers (the earlier batches) reads back whole and
+// filed, each row past it (the batch in flight) is unbound or whole, rows are bound in order,
+// acdir-check finds at most lastPosition behind and the rows in flight unfiled (nothing at all
+// between two batches), and --repair leaves the database clean with every row whole or not
+// there.
+TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButThoseOfTheBatchInFlightWhole) {
   const std::vector<std::string> names = {"ALPHA 1",   "BRAVO 2", "ALPHA 3",
                                           "CHARLIE 4", "BRAVO 5", "DELTA 6"};
-  constexpr int kWritesPerRow = 5;
-  const int writes = static_cast<int>(names.size()) * kWritesPerRow;
-  for (int killAt = 1; killAt <= writes + 1; ++killAt) {
+  constexpr int kFirstNumber = 6;
+  const int oneWriteEach = static_cast<int>(names.size()) * 5;  // the record, its slot, its
+                                                                // letter entry and header,
+                                                                // lastPosition
+  bool betweenBatches = false;
+  int killAt = 1;
+  for (;; ++killAt) {
+    ASSERT_LE(killAt, oneWriteEach) << "no fewer writes than five a row";
     SCOPED_TRACE("killed before write " + std::to_string(killAt));
     ToolsDatabase d;
     std::string csv = "engines,aircraftName\r\n";
@@ -238,36 +247,53 @@ TEST(ImportCrash, AKillAtAnyWriteLeavesEveryRowButTheOneInFlightWhole) {
                                 " " + ACDIR_IMPORT_BINARY + " '" + d.directory() + "' '" +
                                 d.hostPath("fleet.csv").string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
-    const bool killed = killAt <= writes;
-    EXPECT_EQ(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL),
-              killed)
-        << status;
-    const std::size_t inFlight = static_cast<std::size_t>(killAt - 1) / kWritesPerRow;
+    const bool killed =
+        WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+    EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+    const int lastPosition = d.slot(1);
+    const int positions = static_cast<int>(d.dataFile("AIRCRAFT.DAT").size() / 236);
+    std::size_t bound = 0;      // rows bound, from the first
+    std::size_t committed = 0;  // of those, the rows lastPosition covers
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const int number = kFirstNumber + static_cast<int>(k);
+      const int position = d.slot(number);
+      if (position == 0) continue;
+      EXPECT_EQ(bound, k) << names[k] << " is bound after a row that is not";
+      ++bound;
+      EXPECT_EQ(d.storedRecord(position).substr(0, 20), padded(names[k], 20));
+      if (position > lastPosition) continue;
+      EXPECT_EQ(committed, k) << names[k] << " is covered after a row that is not";
+      ++committed;
+      const std::vector<std::int16_t> filed =
+          letterEntries(d.dataFile(std::string(1, names[k][0]) + ".IDX"));
+      EXPECT_NE(std::find(filed.begin(), filed.end(), number), filed.end())
+          << names[k] << " not filed";
+    }
+    const bool inFlight = bound > committed || positions > lastPosition;
     const CheckRun check = runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), false);
     std::size_t faults = 0;
     for (const std::string& line : linesOf(check.out)) faults += line.rfind("acdir-check:", 0) != 0;
-    EXPECT_LE(faults, 2u) << check.out;
-    if (!killed || (killAt - 1) % kWritesPerRow == 0) {
-      EXPECT_EQ(check.status, 0) << "a kill between two rows leaves no fault\n" << check.out;
+    EXPECT_LE(faults, 1 + bound - committed) << check.out;
+    if (!inFlight) {
+      EXPECT_EQ(check.status, 0) << "a kill between two batches leaves no fault\n" << check.out;
     }
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      const int number = 6 + static_cast<int>(k);
-      if (k < inFlight) {
-        ASSERT_NE(d.slot(number), 0) << names[k];
-        EXPECT_EQ(d.storedRecord(d.slot(number)).substr(0, 20), padded(names[k], 20));
-        const std::string letters = d.dataFile(std::string(1, names[k][0]) + ".IDX");
-        EXPECT_NE(letters.find(int16s({number})), std::string::npos) << names[k] << " not filed";
-      } else if (k > inFlight) {
-        EXPECT_EQ(d.slot(number), 0) << names[k] << " was stored after the row in flight";
-      }
-    }
+    if (killed && !inFlight && committed == 1) betweenBatches = true;
+
     const CheckRun repair = runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), true);
     EXPECT_EQ(runBuiltCheck(d.hostPath(ToolsDatabase::kDataDir), false).status, 0) << repair.out;
-    if (inFlight < names.size() && d.slot(6 + static_cast<int>(inFlight)) != 0) {
-      EXPECT_EQ(d.storedRecord(d.slot(6 + static_cast<int>(inFlight))).substr(0, 20),
-                padded(names[inFlight], 20));
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (const int position = d.slot(kFirstNumber + static_cast<int>(k)); position != 0) {
+        EXPECT_EQ(d.storedRecord(position).substr(0, 20), padded(names[k], 20)) << "repaired";
+      }
+    }
+    if (!killed) {
+      EXPECT_EQ(committed, names.size());
+      break;
     }
   }
+  EXPECT_TRUE(betweenBatches) << "no kill fell between the first batch and the next";
+  EXPECT_LT(killAt - 1, oneWriteEach) << "the batches' writes are not coalesced";
 }
 
 }  // namespace

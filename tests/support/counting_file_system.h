@@ -6,7 +6,7 @@
 // How each operation counts:
 //   exists, hostPathOf, RecordFile::size            1 stat
 //   openRecords, openRecordsToRead                  1 open
-//   RecordFile::read, readSpan, write               1 read / 1 write per kLargestRequest bytes
+//   RecordFile::read, readSpan, write, writeSpan    1 read / 1 write per kLargestRequest bytes
 //                                                   (at least 1)
 //   RecordFile::close                               1 fsync when the file was written through
 //                                                   this handle, then 1 close; a handle
@@ -135,6 +135,11 @@ class CountingFileSystem : public ForwardingFileSystem {
       counts_.write += requestsFor(data.size());
       written_ = true;
       inner_->write(recordNumber, data);
+    }
+    void writeSpan(std::int64_t recordNumber, std::span<const std::uint8_t> data) override {
+      counts_.write += requestsFor(data.size());
+      written_ = true;
+      inner_->writeSpan(recordNumber, data);
     }
     void close() override {
       if (!closed_) {

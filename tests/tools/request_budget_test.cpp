@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "data/database_image.h"
@@ -24,6 +26,8 @@
 #include "tests/support/counting_file_system.h"
 #include "tests/support/fleet_database.h"
 #include "tests/support/temp_dir.h"
+#include "tools/csv_commands.h"
+#include "tools/record_csv.h"
 #include "tools/tool_database.h"
 
 namespace acdir {
@@ -40,6 +44,7 @@ constexpr int kGetBudget = 15;
 constexpr int kAddBudget = 30;
 constexpr int kDeleteBudget = 25;
 constexpr int kExportCheckBudget = 200;
+constexpr int kImportBudget = 2000;  // acdir-import of the 9,998 records into an empty database
 
 // The fleet written once for every test; each test works on a copy.
 const std::filesystem::path& fleetTemplate() {
@@ -157,6 +162,36 @@ TEST_F(Budget, ExportAndCheckReadTheDatabaseOnce) {
   std::cout << "[figures] export/check reading: " << c << '\n';
   EXPECT_EQ(image.slotOf(9999), 9999);
   EXPECT_LE(c.total() + 2, kExportCheckBudget) << c;  // the two existence tests of the tools
+}
+
+TEST_F(Budget, ImportOfTheFleetIntoAnEmptyDatabase) {
+  const std::filesystem::path empty = dir.path() / "EMPTY";
+  testing::writeFleetDatabase(empty, 0);  // RECORD.IDX, position 1 and 26 empty letter files
+  std::string csv = csvRecord(csvHeader());
+  for (int n = 2; n <= 9999; ++n) csv += csvRecord(exportedRow(n, testing::fleetRecord(n)));
+  testing::writeFleetFile(dir.path() / "fleet.csv", csv);
+
+  // The import's own files, counted until the tool lets them go.
+  struct Kept : CountingFileSystem {
+    Kept(FileSystem& behind, RequestCounts& into) : CountingFileSystem(behind), kept(into) {}
+    ~Kept() override { kept = counts(); }
+    RequestCounts& kept;
+  };
+  RequestCounts c;
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      runImportWith([&](FileSystem& behind) { return std::make_unique<Kept>(behind, c); },
+                    {empty.string(), (dir.path() / "fleet.csv").string()}, out, err);
+  std::cout << "[figures] acdir-import of 9998 rows: " << c << '\n';
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_NE(err.str().find("9998 records added"), std::string::npos) << err.str();
+  EXPECT_EQ(letterEntries(dir.read("EMPTY/A.IDX")).size(),
+            static_cast<std::size_t>(testing::kFleetUnderA));
+  EXPECT_LE(c.total(), kImportBudget) << c;
+  // At most 8 batches, each writing AIRCRAFT.DAT once, RECORD.IDX twice (the slots, then
+  // lastPosition) and each letter file twice (its entries, then its header).
+  EXPECT_LE(c.write, 8 * (1 + 2 + 2 * 26)) << c;
 }
 
 }  // namespace
