@@ -105,7 +105,8 @@ class Batch {
     quietly([&] {
       if (step_ == Step::kLastPosition) writeIndexValue(*index_, 1, lastPosition_);
     });
-    for (auto& [path, letters] : letterFiles_) {
+    for (auto& entry : letterFiles_) {
+      LetterFile& letters = entry.second;
       if (letters.headerWritten) quietly([&] { letters.file->writeLastEntry(letters.stored); });
     }
     quietly([&] {
@@ -124,7 +125,10 @@ class Batch {
   // The same on a failure path, whose fault is reported already.
   void closeQuietly() {
     quietly([&] { data_->close(); });
-    for (auto& [path, letters] : letterFiles_) quietly([&] { letters.file->close(); });
+    for (auto& entry : letterFiles_) {
+      LetterIndex& letters = *entry.second.file;
+      quietly([&] { letters.close(); });
+    }
     quietly([&] { index_->close(); });
   }
 
