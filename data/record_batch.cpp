@@ -2,9 +2,11 @@
 // was read under the lock, then written file by file in as few writes as the format allows, in
 // the order that keeps every record whole whenever the process dies.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
