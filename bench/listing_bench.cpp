@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/headless_program.h"
 #include "data/letter_index.h"
 #include "data/letter_walk.h"
 #include "data/record_file.h"
@@ -51,17 +52,7 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr int kRecords = 9998;  // record numbers 2 to 9999; 2 is INSTALL's sample
 
-// A program over the host files of `dir`, on the headless backend.
-struct HeadlessProgram {
-  explicit HeadlessProgram(const std::filesystem::path& dir)
-      : files(dir),
-        devices{backend, backend, backend, backend, backend, files, backend},
-        program(devices) {}
-  HeadlessBackend backend;
-  HostFileSystem files;
-  Devices devices;
-  Program program;
-};
+using bench::HeadlessProgram;
 
 // The name of the i-th aircraft: 40 % under C, 22 % under P, 12 % under B, 6 % under M, the rest
 // spread over the other letters, in no particular order within a letter.

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/headless_program.h"
 #include "bench/latency_fs.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
@@ -66,18 +67,6 @@ struct Options {
   double limit = 120;
   bool share = true;
   bool wants(const std::string& op) const { return only.empty() || only.count(op) > 0; }
-};
-
-// The program over the host files below `root`, on the headless backend.
-struct HeadlessProgram {
-  explicit HeadlessProgram(const fs::path& root)
-      : files(root),
-        devices{backend, backend, backend, backend, backend, files, backend},
-        program(devices) {}
-  HeadlessBackend backend;
-  HostFileSystem files;
-  Devices devices;
-  Program program;
 };
 
 // One place the database lives: the local directory, or the same one through the mount.
