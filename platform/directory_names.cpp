@@ -49,15 +49,37 @@ DirectoryNames::~DirectoryNames() {
   if (anchorHandle_ >= 0) ::close(anchorHandle_);
 }
 
-int DirectoryNames::statDirectory(bool anchored, const std::string& directory,
-                                  struct stat& st) const {
-  return anchored ? ::fstat(anchorHandle_, &st) : ::stat(directory.c_str(), &st);
+DirectoryNames::Held::~Held() {
+  if (handle >= 0) ::close(handle);
+}
+
+std::shared_ptr<DirectoryNames::Held> DirectoryNames::hold(const std::string& directory) {
+  if (!held_.expired()) return nullptr;
+  auto held = std::make_shared<Held>();
+  held->path = directory;
+  held->handle = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (held->handle < 0) return nullptr;
+  held_ = held;
+  return held;
+}
+
+int DirectoryNames::handleOf(const std::string& directory) const {
+  if (anchorHandle_ >= 0 && directory == anchor_) return anchorHandle_;
+  if (std::shared_ptr<Held> held = held_.lock(); held && held->path == directory) {
+    return held->handle;
+  }
+  return -1;
+}
+
+int DirectoryNames::statDirectory(int handle, const std::string& directory, struct stat& st) {
+  return handle >= 0 ? ::fstat(handle, &st) : ::stat(directory.c_str(), &st);
 }
 
 std::optional<std::string> DirectoryNames::find(const std::string& directory,
                                                 std::string_view name) {
   if (name.empty()) return std::nullopt;
   const bool anchored = anchorHandle_ >= 0 && directory == anchor_;
+  const int handle = handleOf(directory);
   auto forget = [&] {
     if (anchored) {
       anchorListing_.reset();
@@ -66,7 +88,7 @@ std::optional<std::string> DirectoryNames::find(const std::string& directory,
     }
   };
   struct stat st {};
-  if (statDirectory(anchored, directory, st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (statDirectory(handle, directory, st) != 0 || !S_ISDIR(st.st_mode)) {
     forget();
     return std::nullopt;
   }
@@ -85,11 +107,11 @@ std::optional<std::string> DirectoryNames::find(const std::string& directory,
   // made after the names were read lies after it.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  if (statDirectory(anchored, directory, st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  if (statDirectory(handle, directory, st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   Listing listing;
   listing.stamp = Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-  const int fd = anchored ? ::openat(anchorHandle_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                          : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = handle >= 0 ? ::openat(handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool complete = readNames(fd, listing);
   std::optional<std::string> found = lookUp(listing, name);
   const bool coarse = st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0;

@@ -15,14 +15,17 @@
 // One directory, the anchor, can be held open: it is then stated and read through its handle,
 // which costs no walk of its path, and callers can reach names below it through the same handle
 // (anchorHandle) so that the names they were told and the files they open are in the same
-// directory. Every other directory is reached by its path. A directory that cannot be read, or
-// that is no directory, is never kept and has no names.
+// directory. One more directory can be held open for a while (hold): the data directory while
+// the database lock is held, stated and read through its handle in the same way. Every other
+// directory is reached by its path. A directory that cannot be read, or that is no directory, is
+// never kept and has no names.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +52,17 @@ class DirectoryNames {
   // exact spelling when there is such an entry, otherwise the first in name order. Empty when
   // there is none, or when the directory cannot be read.
   std::optional<std::string> find(const std::string& directory, std::string_view name);
+
+  // A directory held open (O_PATH) by whoever keeps the returned handle; released when the last
+  // copy of it goes. Null when it cannot be opened or another directory is held already.
+  struct Held {
+    std::string path;
+    int handle = -1;
+    ~Held();
+  };
+  std::shared_ptr<Held> hold(const std::string& directory);
+  // The held directory; null when none is held.
+  std::shared_ptr<Held> held() const { return held_.lock(); }
 
   // The open handle of the anchor, for the *at() calls; -1 when there is none.
   int anchorHandle() const { return anchorHandle_; }
@@ -77,12 +91,15 @@ class DirectoryNames {
   // read to the end.
   static bool readNames(int fd, Listing& listing);
   static std::optional<std::string> lookUp(Listing& listing, std::string_view name);
-  int statDirectory(bool anchored, const std::string& directory, struct stat& st) const;
+  // The handle `directory` is reached through (the anchor's or the held one), -1 for its path.
+  int handleOf(const std::string& directory) const;
+  static int statDirectory(int handle, const std::string& directory, struct stat& st);
 
   std::string anchor_;
   int anchorHandle_ = -1;
   std::optional<Listing> anchorListing_;
   std::unordered_map<std::string, Listing> listings_;
+  std::weak_ptr<Held> held_;
 };
 
 }  // namespace acdir

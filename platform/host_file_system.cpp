@@ -202,15 +202,18 @@ class HostRecordFile : public RecordFile {
   std::shared_ptr<std::uint64_t> activity_;  // the file system's count of file operations
 };
 
+// The lock's descriptor, and the data directory held open while it is held.
 class HostFileLock : public FileLock {
  public:
-  explicit HostFileLock(int fd) : fd_(fd) {}
+  HostFileLock(int fd, std::shared_ptr<DirectoryNames::Held> directory)
+      : fd_(fd), directory_(std::move(directory)) {}
   ~HostFileLock() override { ::close(fd_); }  // the open file's locks go with it
   HostFileLock(const HostFileLock&) = delete;
   HostFileLock& operator=(const HostFileLock&) = delete;
 
  private:
   int fd_;
+  std::shared_ptr<DirectoryNames::Held> directory_;
 };
 
 // Owns a descriptor for the short text operations.
@@ -254,6 +257,17 @@ std::string HostFileSystem::atBase(const std::string& below) const {
   return names_.anchorHandle() < 0 ? hostPathBelow(below) : below;
 }
 
+std::pair<int, std::string> HostFileSystem::reach(const std::string& below) const {
+  if (std::shared_ptr<DirectoryNames::Held> held = names_.held()) {
+    const std::string path = hostPathBelow(below);
+    const std::size_t slash = path.rfind('/');
+    if (slash == held->path.size() && path.compare(0, slash, held->path) == 0) {
+      return {held->handle, path.substr(slash + 1)};
+    }
+  }
+  return {base(), atBase(below)};
+}
+
 std::optional<std::string> HostFileSystem::takeTested(const std::string& dosPath) {
   std::optional<Tested> tested = std::move(tested_);
   tested_.reset();
@@ -269,7 +283,8 @@ bool HostFileSystem::exists(const std::string& dosPath) {
   try {
     if (std::optional<std::string> below = exactPathBelow(dosPath)) {
       struct stat st {};
-      if (::fstatat(base(), atBase(*below).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const auto [at, name] = reach(*below);
+      if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISREG(st.st_mode)) {
           tested_ =
               Tested{dosPath, std::move(*below), *activity_, std::chrono::steady_clock::now()};
@@ -310,11 +325,13 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
   // spelling under the drive root is checked to be a regular file. Everything else (another
   // letter case, a missing file to create, any failure of the open) takes the full lookup.
   if (tested) {
-    const int fd = openAtRetrying(base(), atBase(*tested).c_str(), access | O_NONBLOCK);
+    const auto [at, name] = reach(*tested);
+    const int fd = openAtRetrying(at, name.c_str(), access | O_NONBLOCK);
     if (fd >= 0) return recordFile(fd, hostPathBelow(*tested), false);
   }
   if (std::optional<std::string> below = exactPathBelow(dosPath)) {
-    const int fd = openRegularFile(base(), atBase(*below), access);
+    const auto [at, name] = reach(*below);
+    const int fd = openRegularFile(at, name, access);
     if (fd >= 0) return recordFile(fd, hostPathBelow(*below), false);
   }
   HostLocation location = mapper_.resolve(dosPath);
@@ -361,7 +378,8 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   Descriptor d{-1};
   fs::path path;
   if (std::optional<std::string> below = exactPathBelow(dosPath)) {
-    d.fd = openRegularFile(base(), atBase(*below), O_RDONLY);
+    const auto [at, name] = reach(*below);
+    d.fd = openRegularFile(at, name, O_RDONLY);
     if (d.fd >= 0) path = hostPathBelow(*below);
   }
   if (d.fd < 0) {
@@ -466,14 +484,25 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const int access = mode == LockMode::kShared ? O_RDONLY : O_RDWR;
   for (;;) {
-    HostLocation location = mapper_.resolve(dosPath);
-    if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
-    if (!location.exists) return {LockResult::Status::kNoFile, nullptr, {}};
-    const fs::path path = location.path();
-    Descriptor d{openRegularFile(path, access)};
+    // A path spelled as it is on the host opens at once, as open() does; another letter case or
+    // any failure of that open takes the full lookup.
+    Descriptor d{-1};
+    fs::path path;
+    if (std::optional<std::string> below = exactPathBelow(dosPath)) {
+      const auto [at, name] = reach(*below);
+      d.fd = openRegularFile(at, name, access);
+      if (d.fd >= 0) path = hostPathBelow(*below);
+    }
     if (d.fd < 0) {
-      if (errno == ENOENT) return {LockResult::Status::kNoFile, nullptr, {}};
-      throwErrno(errno, path);
+      HostLocation location = mapper_.resolve(dosPath);
+      if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
+      if (!location.exists) return {LockResult::Status::kNoFile, nullptr, {}};
+      path = location.path();
+      d.fd = openRegularFile(path, access);
+      if (d.fd < 0) {
+        if (errno == ENOENT) return {LockResult::Status::kNoFile, nullptr, {}};
+        throwErrno(errno, path);
+      }
     }
     int error = 0;
     switch (lockDatabaseRange(d.fd, mode, deadline, error)) {
@@ -486,14 +515,20 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
       case RangeLockStatus::kFailed:
         throwErrno(error, path);
     }
-    // The lock counts only on the file the name holds now.
+    // The lock counts only on the file the name holds now. The data directory is opened now,
+    // under the lock, and the name checked through it.
+    std::shared_ptr<DirectoryNames::Held> directory = names_.hold(path.parent_path().native());
     struct stat held {};
     struct stat named {};
-    if (::fstat(d.fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    const int namedStatus = directory
+                                ? ::fstatat(directory->handle, path.filename().c_str(), &named, 0)
+                                : ::stat(path.c_str(), &named);
+    if (::fstat(d.fd, &held) == 0 && namedStatus == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
       const int fd = d.fd;
       d.fd = -1;
-      return {LockResult::Status::kHeld, std::make_unique<HostFileLock>(fd), {}};
+      return {
+          LockResult::Status::kHeld, std::make_unique<HostFileLock>(fd, std::move(directory)), {}};
     }
   }
 }

@@ -19,8 +19,13 @@
 // test's mapping and its finding that the name is a regular file. Names in another letter
 // case are found through directory listings kept while each directory is unchanged
 // (platform/directory_names.h), so a file created, deleted or renamed by any process is seen at
-// the next lookup. A record file is synced to the disk when it is closed after a write (or after
-// it was created), never after reads alone.
+// the next lookup.
+//
+// While a lock taken by lockFile is held, the directory of the locked file (the data directory)
+// is held open too, opened after the lock was taken and closed with the lock: files in it are
+// reached by their names through that handle, and its listing is checked by an fstat of it, so
+// a lookup there walks no path. Nothing of it outlives the lock. A record file is synced to the
+// disk when it is closed after a write (or after it was created), never after reads alone.
 #pragma once
 
 #include <chrono>
@@ -30,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/directory_names.h"
 #include "platform/dos_path.h"
@@ -73,6 +79,9 @@ class HostFileSystem : public FileSystem {
   // The exact spelling of `dosPath` relative to the current directory (exactSpellingOf below
   // the drive root); nothing when the path has no exact spelling. Throws as resolve().
   std::optional<std::string> exactPathBelow(const std::string& dosPath);
+  // Where `below` (relative to the current directory) is reached by the *at() calls: through the
+  // held data directory by its name when it lies there, otherwise as base() and atBase().
+  std::pair<int, std::string> reach(const std::string& below) const;
   // A path relative to the current directory: as the host names it, and as the *at() calls take
   // it together with base() (the current directory's handle, or AT_FDCWD without one).
   std::string hostPathBelow(const std::string& below) const;
