@@ -65,7 +65,9 @@ class HostFileSystem : public FileSystem {
   std::optional<std::string> hostPathOf(const std::string& dosPath) override;
   // The lock of platform/range_lock.h on a descriptor of its own. When the name was replaced by
   // another file while the lock was awaited (INSTALL, a repair), the lock is taken again on the
-  // file the name holds now, within the same time limit. Directory listings are checked against
+  // file the name holds now, within the same time limit. A path spelled as it exists is opened
+  // at once, as by open(). The lock's file's directory is held open until the lock is released
+  // (see above). Directory listings are checked against
   // their directory's stat at the next lookup after the lock, as at every lookup, so a file
   // another program created or removed under its lock is seen.
   LockResult lockFile(const std::string& dosPath, LockMode mode,

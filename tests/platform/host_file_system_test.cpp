@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -357,6 +358,57 @@ TEST_F(HostFiles, ChangesBetweenTwoLookupsAreSeenAtOnce) {
     c.change();
     c.after();
   }
+}
+
+// Descriptors this process holds open now.
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(HostFiles, DataDirectoryIsHeldOnlyWhileTheLockIsHeldAndOthersFilesAreSeen) {
+  tree.file("NV/FILE/RECORD.IDX", "");
+  auto elsewhere = [&](const std::string& command) {
+    const std::string line = "cd '" + tree.root().string() + "' && " + command;
+    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+  };
+  auto lock = [&] {
+    LockResult held =
+        files.lockFile("\\NV\\FILE\\RECORD.IDX", LockMode::kExclusive, std::chrono::seconds(0));
+    EXPECT_EQ(held.status, LockResult::Status::kHeld);
+    return held;
+  };
+  const std::size_t before = openDescriptors();
+  {
+    const LockResult held = lock();
+    EXPECT_EQ(openDescriptors(), before + 2);  // the lock's file and its directory
+    EXPECT_FALSE(files.exists("\\NV\\FILE\\A.IDX"));
+  }
+  EXPECT_EQ(openDescriptors(), before);
+
+  // Created by another process, in another letter case, while no lock is held.
+  elsewhere("printf new > NV/FILE/a.idx");
+  {
+    const LockResult held = lock();
+    EXPECT_TRUE(files.exists("\\NV\\FILE\\A.IDX"));
+    EXPECT_EQ(contentOf(files, "\\NV\\FILE\\A.IDX"), "new");
+  }
+  EXPECT_EQ(openDescriptors(), before);
+
+  // The whole directory replaced while no lock is held: the next lock reaches the new one.
+  elsewhere(
+      "mv NV/FILE NV/OLD && mkdir NV/FILE && cp NV/OLD/RECORD.IDX NV/FILE/ && "
+      "printf fresh > NV/FILE/A.IDX");
+  {
+    const LockResult held = lock();
+    EXPECT_EQ(contentOf(files, "\\NV\\FILE\\A.IDX"), "fresh");
+    EXPECT_EQ(contentOf(files, "\\NV\\FILE\\a.idx"), "fresh");  // the old a.idx went with NV/OLD
+    EXPECT_FALSE(tree.has("NV/FILE/a.idx"));
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace
