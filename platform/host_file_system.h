@@ -67,9 +67,9 @@ class HostFileSystem : public FileSystem {
   // another file while the lock was awaited (INSTALL, a repair), the lock is taken again on the
   // file the name holds now, within the same time limit. A path spelled as it exists is opened
   // at once, as by open(). The lock's file's directory is held open until the lock is released
-  // (see above). Directory listings are checked against
-  // their directory's stat at the next lookup after the lock, as at every lookup, so a file
-  // another program created or removed under its lock is seen.
+  // (see above). Directory listings are checked against their directory's stat at the next
+  // lookup after the lock, as at every lookup, so a file another program created or removed
+  // under its lock is seen.
   LockResult lockFile(const std::string& dosPath, LockMode mode,
                       std::chrono::milliseconds limit) override;
 
