@@ -245,6 +245,16 @@ std::optional<std::string> HostFileSystem::exactPathBelow(const std::string& dos
   return root + "/" + known->second->below;
 }
 
+int HostFileSystem::openExactSpelling(const std::string& dosPath, int access,
+                                      std::string& hostPath) {
+  const std::optional<std::string> below = exactPathBelow(dosPath);
+  if (!below) return -1;
+  const auto [at, name] = reach(*below);
+  const int fd = openRegularFile(at, name, access);
+  if (fd >= 0) hostPath = hostPathBelow(*below);
+  return fd;
+}
+
 std::string HostFileSystem::hostPathBelow(const std::string& below) const {
   return currentDirectory_.native() + "/" + below;
 }
@@ -329,10 +339,10 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
     const int fd = openAtRetrying(at, name.c_str(), access | O_NONBLOCK);
     if (fd >= 0) return recordFile(fd, hostPathBelow(*tested), false);
   }
-  if (std::optional<std::string> below = exactPathBelow(dosPath)) {
-    const auto [at, name] = reach(*below);
-    const int fd = openRegularFile(at, name, access);
-    if (fd >= 0) return recordFile(fd, hostPathBelow(*below), false);
+  {
+    std::string hostPath;
+    const int fd = openExactSpelling(dosPath, access, hostPath);
+    if (fd >= 0) return recordFile(fd, std::move(hostPath), false);
   }
   HostLocation location = mapper_.resolve(dosPath);
   if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
@@ -375,13 +385,9 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   ++*activity_;
   // A path spelled as it is on the host opens at once, as open() does; another letter case, a
   // missing file or any failure of that open takes the full lookup.
-  Descriptor d{-1};
-  fs::path path;
-  if (std::optional<std::string> below = exactPathBelow(dosPath)) {
-    const auto [at, name] = reach(*below);
-    d.fd = openRegularFile(at, name, O_RDONLY);
-    if (d.fd >= 0) path = hostPathBelow(*below);
-  }
+  std::string exactPath;
+  Descriptor d{openExactSpelling(dosPath, O_RDONLY, exactPath)};
+  fs::path path = exactPath;
   if (d.fd < 0) {
     HostLocation location = mapper_.resolve(dosPath);
     if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
@@ -486,13 +492,9 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
   for (;;) {
     // A path spelled as it is on the host opens at once, as open() does; another letter case or
     // any failure of that open takes the full lookup.
-    Descriptor d{-1};
-    fs::path path;
-    if (std::optional<std::string> below = exactPathBelow(dosPath)) {
-      const auto [at, name] = reach(*below);
-      d.fd = openRegularFile(at, name, access);
-      if (d.fd >= 0) path = hostPathBelow(*below);
-    }
+    std::string exactPath;
+    Descriptor d{openExactSpelling(dosPath, access, exactPath)};
+    fs::path path = exactPath;
     if (d.fd < 0) {
       HostLocation location = mapper_.resolve(dosPath);
       if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);

@@ -81,6 +81,10 @@ class HostFileSystem : public FileSystem {
   // The exact spelling of `dosPath` relative to the current directory (exactSpellingOf below
   // the drive root); nothing when the path has no exact spelling. Throws as resolve().
   std::optional<std::string> exactPathBelow(const std::string& dosPath);
+  // Opens `dosPath` by its exact spelling (exactPathBelow), through the held data directory where
+  // it lies there, as a regular file with `access`; sets `hostPath`. -1 when there is no exact
+  // spelling or the open fails: the caller then takes the full lookup.
+  int openExactSpelling(const std::string& dosPath, int access, std::string& hostPath);
   // Where `below` (relative to the current directory) is reached by the *at() calls: through the
   // held data directory by its name when it lies there, otherwise as base() and atBase().
   std::pair<int, std::string> reach(const std::string& below) const;
