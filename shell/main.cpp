@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,9 +30,15 @@ int main(int argc, char** argv) {
   using namespace acdir;
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return runWithStandardOutput("acdir", [&](std::ostream& out) {
-      return readProgramArguments(args, out, std::cerr).value_or(kUsageError);
-    });
+    // The help is held until it is known whether the program ends here, so that standard
+    // output stays untouched when it runs.
+    std::ostringstream help;
+    if (const std::optional<int> end = readProgramArguments(args, help, std::cerr)) {
+      return runWithStandardOutput("acdir", [&](std::ostream& out) {
+        out << help.str();
+        return *end;
+      });
+    }
   }
   std::unique_ptr<TerminalSession> session;
   try {

@@ -25,7 +25,10 @@ std::optional<int> readProgramArguments(const std::vector<std::string>& args, st
   if (args.empty()) return std::nullopt;
   CommandLine line;
   if (std::optional<int> end = parseCommandLine(kProgram, args, line, out, err)) return *end;
-  return usageError(kProgram, "no arguments are taken (unexpected " + line.operands[0] + ")", err);
+  // A lone "--" ends the options and leaves nothing: the program runs as without arguments.
+  if (line.operands.empty()) return std::nullopt;
+  return usageError(kProgram, "no arguments are taken (unexpected " + line.operands.front() + ")",
+                    err);
 }
 
 }  // namespace acdir

@@ -1,6 +1,6 @@
 // The command line of acdir. The program itself takes no arguments; --help and --version print
-// and end it before the terminal is taken or any file is touched, and anything else is a usage
-// error (status 2).
+// and end it before the terminal is taken or any file is touched; "--" alone ends the options and
+// the program runs; anything else is a usage error (status 2).
 #pragma once
 
 #include <iosfwd>
@@ -10,7 +10,7 @@
 
 namespace acdir {
 
-// The status acdir ends with at once, or nothing when it runs (no arguments).
+// The status acdir ends with at once, or nothing when it runs (no arguments, or "--" alone).
 std::optional<int> readProgramArguments(const std::vector<std::string>& args, std::ostream& out,
                                         std::ostream& err);
 

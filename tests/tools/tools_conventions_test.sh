@@ -31,15 +31,31 @@ for program in acdir acdir-seed acdir-print acdir-check acdir-export acdir-impor
   [ "$(wc -l < "$work/err")" = 2 ] || fail "$program: a usage error takes two lines"
 done
 
-# acdir answers without a terminal and creates nothing; any other argument is a usage error.
+# acdir's argument vectors, without a terminal and in an empty directory: --help and --version
+# answer; nothing, or "--" alone, runs the program (which then finds no terminal: status 1 and
+# "no terminal"); any operand is a usage error. Nothing creates a file.
 mkdir "$work/empty"
-(cd "$work/empty" && setsid "$build/acdir" --help </dev/null >/dev/null 2>&1) \
-  || fail "acdir --help without a terminal"
-(cd "$work/empty" && setsid "$build/acdir" --version </dev/null >/dev/null 2>&1) \
-  || fail "acdir --version without a terminal"
-set +e; (cd "$work/empty" && setsid "$build/acdir" extra </dev/null >/dev/null 2>&1); got=$?; set -e
-[ "$got" = 2 ] || fail "acdir with an argument: status $got"
-[ -z "$(ls -A "$work/empty")" ] || fail "acdir --help created $(ls -A "$work/empty")"
+acdir_status() {  # acdir_status STATUS STDERR-PATTERN ARGS...
+  want=$1; said=$2; shift 2
+  set +e
+  (cd "$work/empty" && setsid "$build/acdir" "$@" </dev/null >"$work/out" 2>"$work/err")
+  got=$?
+  set -e
+  [ "$got" = "$want" ] || fail "acdir $*: exit status $got, not $want ($(cat "$work/err"))"
+  [ -z "$said" ] || grep -q "$said" "$work/err" || fail "acdir $*: $(cat "$work/err")"
+  [ -z "$(ls -A "$work/empty")" ] || fail "acdir $* created $(ls -A "$work/empty")"
+}
+acdir_status 1 'no terminal'
+acdir_status 1 'no terminal' --
+acdir_status 2 'unexpected x' -- x
+acdir_status 2 'unexpected --' -- --
+acdir_status 2 'unexpected -)' -
+acdir_status 2 'unexpected x' x
+acdir_status 2 'unexpected )' ''
+acdir_status 0 '' --help
+grep -q '^usage: acdir' "$work/out" || fail "acdir --help: the usage"
+acdir_status 0 '' --version
+acdir_status 2 'unexpected --help' -- --help
 
 # A database: a fresh install with its sample (record 2).
 mkdir -p "$work/db/NV/AIRCRAFT"
