@@ -81,7 +81,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@sh tools/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# The reliability suite's full runs (README, "Reliability suite"): every fault point and 400 crash
+# The reliability suite's full runs (doc/developers.md, "Reliability suite"): every fault point and 400 crash
 # points of INSTALL in the normal build, and the 100,000-key monkey run under the sanitizers.
 reliability-full: build build-asan
 	@cd $(BUILD) && ACDIR_RELIABILITY_FULL=1 ctest --output-on-failure -j $(JOBS) -R 'FaultInjection|CrashAtEveryWrite|SharingStress'

@@ -220,7 +220,8 @@ TEST_F(MainMenuTest, SuiteDirectoryOnAMissingDriveIsFileNotFound) {
   EXPECT_NE(frameShowing(s, 24, 32, "File not found."), nullptr);
 }
 
-// The README's example of a screen scenario: a screen entered from the main menu and left.
+// The example of a screen scenario in doc/developers.md: a screen entered from the main menu and
+// left.
 TEST(ScreenFromTheMenu, InformationAndBack) {
   Scenario s;  // headless, in a temporary directory, with the error trap installed
   buildMonthTable(s.p().dates);

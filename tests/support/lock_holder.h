@@ -1,7 +1,7 @@
 // Another program holding the database lock: a child process that opens a file, takes a read or
-// write lock on the database byte alone (as a program that follows the README's description of
-// the lock, without the gate byte), and holds it until it is released, for a given time, or
-// until the child dies.
+// write lock on the database byte alone (as a program that follows the lock's description in
+// doc/data-files.md, without the gate byte), and holds it until it is released, for a given
+// time, or until the child dies.
 #pragma once
 
 #include <fcntl.h>

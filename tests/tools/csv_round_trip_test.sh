@@ -2,7 +2,7 @@
 # The built programs end to end: the demo exported, a fresh install (acdir-seed with a list of
 # no rows), the export imported with --replace, exported again: the same file. Then acdir-check
 # finds the new database clean, a damaged letter file is repaired with a backup, and the exit
-# statuses are those the README gives.
+# statuses are those doc/tools.md gives.
 #
 # Usage: csv_round_trip_test.sh SOURCE_DIR BUILD_DIR
 set -eu
