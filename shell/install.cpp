@@ -176,9 +176,13 @@ void installDatabase(DataState& p) {
   console.setColors(s.foreground, s.background);
   centerText(console, 12, "PREPARING DIRECTORY");
 
+  writeInstalledDatabase(p);
+}
+
+bool writeInstalledDatabase(DataState& p) {
   // The file work is one operation under the database's exclusive lock: after a disk fault the
   // installation ends.
-  underDatabaseLock(p, LockMode::kExclusive, [&] {
+  return underDatabaseLock(p, LockMode::kExclusive, [&] {
     return runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); }).completed;
   });
 }

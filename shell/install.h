@@ -8,6 +8,12 @@ struct DataState;
 
 // Runs the whole dialogue; returns when the user declines or the files are written.
 void installDatabase(DataState& p);
+// The files of a new database written into the aircraft data directory, as the dialogue writes
+// them once it has its answers: an old database there removed when A.IDX exists, then
+// RECORD.IDX, A.IDX to Z.IDX and AIRCRAFT.DAT with the sample aircraft as record number 2 (its
+// progress shown on the console). One operation under the database's exclusive lock; a disk
+// fault goes to the error trap and ends it. Returns whether every file was written.
+bool writeInstalledDatabase(DataState& p);
 // Entered from the error trap after its disk message. Y runs installDatabase afresh, N
 // abandons; either way it returns and the failed operation's caller goes on.
 void diskRetryNotice(DataState& p);

@@ -17,6 +17,7 @@
 #include "platform/progress_line.h"
 #include "platform/stop_signals.h"
 #include "platform/stream_files.h"
+#include "shell/install.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
 #include "tools/tool_database.h"
@@ -49,6 +50,8 @@ constexpr const char* kImportUsage =
     "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
     "      --truncate       cut a value wider than its field instead of skipping its row\n"
     "      --verbatim       store values exactly as given (no trimming, no upper-casing)\n"
+    "      --install        first make a new database in DIR as INSTALL makes it (DIR made\n"
+    "                       when missing; refused where a database is); FILE may be empty\n"
     "      --wait SECONDS   wait at most this long (default 30) while another program holds the\n"
     "                       database, then give up with status 2\n"
     "  -h, --help           show this help\n"
@@ -66,6 +69,7 @@ const ProgramSpec kImport{"acdir-import",
                            {"replace", 0, false},
                            {"truncate", 0, false},
                            {"verbatim", 0, false},
+                           {"install", 0, false},
                            {kWaitOption, 0, true}}};
 
 std::string plural(std::size_t n, const char* one, const char* many) {
@@ -101,6 +105,28 @@ bool isDatabaseFile(ToolDatabase& database, const std::string& dir, const std::s
   if (!parent || parent != fileIdentity(dir)) return false;
   for (const std::string& name : databaseFileNames()) {
     if (sameLetters(path.filename().string(), name)) return true;
+  }
+  return false;
+}
+
+// For --install: the directory made when it is missing (its parent must exist).
+bool makeInstallDirectory(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  if (std::filesystem::create_directory(dir, ec)) return true;
+  err << "acdir-import: cannot make the directory " << dir << ": "
+      << (ec ? ec.message() : std::string("a file of that name is in the way")) << '\n';
+  return false;
+}
+
+// For --install: whether `dir` holds any file of a database already (said on `err`).
+bool holdsDatabaseFile(ToolDatabase& database, const std::string& dir, std::ostream& err) {
+  for (const std::string& name : databaseFileNames()) {
+    if (database.has(name)) {
+      err << "acdir-import: " << dir << " holds a database already (" << name
+          << "); --install makes one only where there is none, nothing was changed\n";
+      return true;
+    }
   }
   return false;
 }
@@ -184,7 +210,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
-                                          std::ostream& err, std::string_view tool) {
+                                          std::ostream& err, std::string_view tool,
+                                          bool mayBeEmpty) {
   const InputText input = readInputFile(path);
   const std::string name = path == "-" ? std::string("standard input") : path;
   if (!input.error.empty()) {
@@ -198,6 +225,7 @@ std::optional<ImportTable> readImportFile(const std::string& path, char delimite
         << table.error->column << ": " << table.error->what << "; nothing was imported\n";
     return std::nullopt;
   }
+  if (table.rows.empty() && mayBeEmpty) return imported;
   if (table.rows.empty()) {
     err << tool << ": " << name << " is empty: row 1 must name the columns, as in\n"
         << csvRecord(csvHeader()) << "nothing was imported\n";
@@ -521,16 +549,33 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
   int status = kUsageError;
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kImport, line, status, err);
   if (!limit) return status;
+  const bool install = line.has("install");
+  if (install && line.has("dry-run")) {
+    return usageError(kImport, "--install writes a database: it cannot be a --dry-run", err);
+  }
   try {
     // From here on SIGINT and SIGTERM stop the import before its next batch (before the first,
     // when they come while the file is read).
     const StopSignals stop;
+    if (install && !makeInstallDirectory(dir, err)) return 2;
     ToolDatabase database(dir, front);
     database.reportLockingOn(err, "acdir-import", *limit);
-    if (!holdsDatabase(database, dir, err, "acdir-import")) return 2;
+    if (install && holdsDatabaseFile(database, dir, err)) return 2;
+    if (!install && !holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
-        readImportFile(*input, *delimiter, err, "acdir-import");
+        readImportFile(*input, *delimiter, err, "acdir-import", install);
     if (!table) return 2;
+    if (install) {
+      // INSTALL's own file work, on the directory as the tools reach it.
+      if (!writeInstalledDatabase(database.state())) {
+        const std::optional<DosError> fault = database.takeFault();
+        err << "acdir-import: " << dir << ": the database could not be installed: "
+            << (fault ? database.reasonOf(*fault) : std::string("it did not complete"))
+            << "; nothing was imported\n";
+        return 2;
+      }
+      err << "acdir-import: installed a new database in " << dir << '\n';
+    }
     return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {
     err << "acdir-import: "

@@ -21,6 +21,11 @@
 // summary, all on standard error; with --dry-run it says what would be stored and writes nothing. A
 // store that fails (a disk fault, a full record index) ends the import there. Exit status: 0 every
 // row stored, 1 some skipped or not fitting, 2 could not run or stopped.
+//
+// With --install the import first makes a new database in DIR (made when missing) through
+// INSTALL's own file work (shell/install.h), so the files are those INSTALL writes, byte for
+// byte; a DIR that holds any file of a database is refused, and FILE (read and checked first)
+// may be empty.
 #pragma once
 
 #include <iosfwd>
@@ -49,8 +54,9 @@ struct ImportTable {
 
 // Reads the import file at host path `path` ("-": standard input) with `delimiter`: nothing,
 // with the reason on `err` after "`tool`: ", when it cannot be read, is no valid CSV or its
-// header names no known columns.
+// header names no known columns, or is empty unless it `mayBeEmpty`.
 std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
-                                          std::ostream& err, std::string_view tool);
+                                          std::ostream& err, std::string_view tool,
+                                          bool mayBeEmpty = false);
 
 }  // namespace acdir

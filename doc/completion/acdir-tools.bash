@@ -13,7 +13,7 @@ _acdir_tools_options() {
   acdir-check) echo '--repair --plausible --wait --help --version' ;;
   acdir-export) echo '--output --wait --help --version' ;;
   acdir-import)
-    echo '--input --delimiter --dry-run --replace --truncate --verbatim --wait --help --version'
+    echo '--input --delimiter --dry-run --replace --truncate --verbatim --install --wait --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
   esac
