@@ -20,7 +20,7 @@ OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 all: build
 
 deps:
-	@sh tools/check-deps.sh
+	@sh scripts/check-deps.sh
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(OWN_FLAGS) >/dev/null
@@ -46,7 +46,7 @@ build-clang: deps
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 demo: build-demo
-	@sh tools/prepare-demo.sh $(BUILD) $(DEMO)
+	@sh scripts/prepare-demo.sh $(BUILD) $(DEMO)
 
 run: demo
 	@cd $(DEMO) && exec ../$(BUILD)/acdir
@@ -66,7 +66,7 @@ build-package: deps
 
 # build-package/acdir_VERSION_ARCH.deb, then lintian on it (fails on an error, lists the rest).
 package: build-package
-	@sh tools/check-deps.sh package
+	@sh scripts/check-deps.sh package
 	@rm -f $(PACKAGE_BUILD)/*.deb && cd $(PACKAGE_BUILD) && cpack -G DEB
 	@lintian --fail-on error --tag-display-limit 0 $(PACKAGE_BUILD)/acdir_*.deb
 
@@ -76,10 +76,10 @@ test: build build-asan build-release build-clang build-package
 	@echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer targets of tests/fuzz, FUZZ_SECONDS each (clang 14; see tools/run-fuzzers.sh).
+# The libFuzzer targets of tests/fuzz, FUZZ_SECONDS each (clang 14; see scripts/run-fuzzers.sh).
 FUZZ_SECONDS ?= 60
 fuzz:
-	@sh tools/run-fuzzers.sh $(FUZZ_SECONDS)
+	@sh scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # The reliability suite's full runs (doc/developers.md, "Reliability suite"): every fault point and 400 crash
 # points of INSTALL in the normal build, and the 100,000-key monkey run under the sanitizers.

@@ -1,12 +1,12 @@
 #!/bin/sh
-# tools/check-includes.sh on small trees: includes down the order and within a folder pass, as do
+# scripts/check-includes.sh on small trees: includes down the order and within a folder pass, as do
 # system and library headers in angle brackets; an include up, one between the siblings
 # records/ and search/, one into tests/, one of the project's own headers in angle brackets and
 # one whose path goes through .. fail, each listed with its file and line.
 #
 # Usage: include_check_test.sh SOURCE_DIR
 set -eu
-check="$1/tools/check-includes.sh"
+check="$1/scripts/check-includes.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/acdir-includes-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 fail() { echo "FAIL: $1"; exit 1; }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# tools/prepare-demo.sh: a new demo directory gets the default parameter line, an installed
+# scripts/prepare-demo.sh: a new demo directory gets the default parameter line, an installed
 # database with the sample and the seeded aircraft, the NV.EXE stand-in and the printer file
 # printout.prn behind dosdevices/lpt1; running it again
 # over a demo the user has changed leaves every file as it is, also when A.IDX has gone; a
@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 fail() { echo "FAIL: $1"; exit 1; }
 demo="$work/demo"
 
-sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$demo" >/dev/null
 printf '"C:\\NV\\","C:\\NV\\FPN\\","C:\\NV\\AIRPORT\\","C:\\NV\\AIRCRAFT\\","Pilot Name",15,0,"(555) 555-5555"\r\n' \
   > "$work/expected.ovl"
 cmp -s "$work/expected.ovl" "$demo/NVPARM.OVL" || fail "NVPARM.OVL is not the default line"
@@ -37,24 +37,24 @@ printf 'LISTING\r\n' > "$demo/printout.prn"
 printf 'X' | dd of="$demo/NV/AIRCRAFT/AIRCRAFT.DAT" bs=1 seek=500 conv=notrunc 2>/dev/null
 rm "$demo/NV/AIRCRAFT/Q.IDX"
 before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
-sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$demo" >/dev/null
 after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 [ "$before" = "$after" ] || fail "a second run changed the demo"
 
 # A printer the user has set up stays as it is; a printout.prn deleted behind the demo's link
 # comes back empty.
 rm "$demo/printout.prn"
-sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$demo" >/dev/null
 [ -f "$demo/printout.prn" ] || fail "printout.prn is made again behind the link"
 rm "$demo/dosdevices/lpt1"
 ln -s /dev/null "$demo/dosdevices/lpt1"
-sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$demo" >/dev/null
 [ "$(readlink "$demo/dosdevices/lpt1")" = /dev/null ] || fail "the user's lpt1 was replaced"
 
 # With A.IDX gone the records are still there: no install over them.
 rm "$demo/NV/AIRCRAFT/A.IDX"
 before=$(cd "$demo" && find . -type f | sort | xargs md5sum)
-sh "$src/tools/prepare-demo.sh" "$build" "$demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$demo" >/dev/null
 after=$(cd "$demo" && find . -type f | sort | xargs md5sum)
 [ "$before" = "$after" ] || fail "a run without A.IDX installed over the records"
 

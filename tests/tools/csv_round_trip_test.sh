@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 fail() { echo "FAIL: $1"; exit 1; }
 status() { set +e; "$@" >/dev/null 2>&1; echo $?; set -e; }
 
-sh "$src/tools/prepare-demo.sh" "$build" "$work/demo" >/dev/null
+sh "$src/scripts/prepare-demo.sh" "$build" "$work/demo" >/dev/null
 "$build/acdir-export" "$work/demo/NV/AIRCRAFT" --output "$work/first.csv" 2>/dev/null
 sed 2d "$work/first.csv" | cmp -s - "$src/tools/demo_aircraft.csv" \
   || fail "the demo does not export as its list plus the sample"

@@ -26,7 +26,7 @@ fi
 
 # Drive C: is the working directory itself; INSTALL never creates directories.
 mkdir -p "$demo/NV/AIRCRAFT"
-"$seed" "$demo" "$(dirname "$0")/demo_aircraft.csv"
+"$seed" "$demo" "$(dirname "$0")/../tools/demo_aircraft.csv"
 
 stub="$demo/NV/NV.EXE"
 if [ ! -e "$stub" ]; then
