@@ -1,7 +1,9 @@
 // A FileSystem that hands every operation to another one. Decorators (fault injection, logging)
-// derive from it and override only the operations they change.
+// derive from it and override only the operations they change. FilesInFront is how a program's
+// entry point is handed such a decorator for its host files (tests count or cut its requests).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,9 @@
 #include "platform/file_system.h"
 
 namespace acdir {
+
+// Makes a file system to put in front of `behind`, or hands back nothing to leave it bare.
+using FilesInFront = std::function<std::unique_ptr<FileSystem>(FileSystem& behind)>;
 
 class ForwardingFileSystem : public FileSystem {
  public:

@@ -3,8 +3,9 @@
 # runs down the layer order
 #   platform <- screen <- data <- records, search <- shell <- tools
 # A file may include from its own folder and from the folders to its left; records/ and search/
-# are siblings and neither includes the other. tests/ and bench/ may include anything and are
-# not checked. The project's own headers are included in double quotes by their path from the
+# are siblings and neither includes the other. testkit/ (the test doubles) stands above the
+# product's folders, so no product file includes it; tests/ and bench/ may include anything and
+# are not checked. The project's own headers are included in double quotes by their path from the
 # root: one in angle brackets (#include <shell/x.h>) and any path through ".." are refused too,
 # as they would slip past the order. Lists every include that breaks a rule and fails if there
 # is one.
@@ -13,7 +14,7 @@ root=${1:-$(dirname "$0")/..}
 cd "$root"
 
 folders=""
-for f in platform screen data records search shell tools; do
+for f in platform screen data records search shell tools testkit; do
   [ -d "$f" ] && folders="$folders $f"
 done
 # shellcheck disable=SC2086 # the folder names are plain words
@@ -27,8 +28,8 @@ fi
 # shellcheck disable=SC2086 # the paths hold no blanks
 awk '
 BEGIN {
-  n = split("platform screen data records search shell tools tests bench", order, " ")
-  split("1 2 3 4 4 5 6 7 7", ranks, " ")
+  n = split("platform screen data records search shell tools testkit tests bench", order, " ")
+  split("1 2 3 4 4 5 6 7 8 8", ranks, " ")
   for (i = 1; i <= n; ++i) rank[order[i]] = ranks[i] + 0
   bad = 0
   checked = 0

@@ -1,8 +1,9 @@
 #!/bin/sh
-# scripts/check-includes.sh on small trees: includes down the order and within a folder pass, as do
-# system and library headers in angle brackets; an include up, one between the siblings
-# records/ and search/, one into tests/, one of the project's own headers in angle brackets and
-# one whose path goes through .. fail, each listed with its file and line.
+# scripts/check-includes.sh on small trees: includes down the order and within a folder pass, as
+# do system and library headers in angle brackets; an include up, one between the siblings
+# records/ and search/, one into tests/ or the test kit from a product folder, one of the
+# project's own headers in angle brackets and one whose path goes through .. fail, each listed
+# with its file and line.
 #
 # Usage: include_check_test.sh SOURCE_DIR
 set -eu
@@ -38,6 +39,11 @@ echo "$out" | grep -q '^records/edit.cpp:1: #include "search/state.h" runs sidew
 
 tree tests screen/view.cpp '#include "tests/support/scenario.h"'
 sh "$check" "$work/tests" >/dev/null && fail "an include of tests/ from a layer was taken"
+
+tree testkit tools/tool.cpp '#include "testkit/kill_at_write.h"'
+out=$(sh "$check" "$work/testkit") && fail "an include of the test kit from a product folder was taken"
+echo "$out" | grep -q '^tools/tool.cpp:1: #include "testkit/kill_at_write.h" runs up' \
+  || fail "the include of the test kit was not listed: $out"
 
 tree angled data/file.cpp '#include <string>' '#include <shell/program.h>' '#include <data/a.h>'
 out=$(sh "$check" "$work/angled") && fail "an own header in angle brackets was taken"

@@ -40,6 +40,9 @@ files=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
 expected:        $expected"
 for program in acdir $tools; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  # The crash tests' kill switch is the test kit's; no installed program holds it.
+  ! grep -q ACDIR_TEST_KILL_AT_WRITE "$prefix/bin/$program" \
+    || fail "bin/$program holds the test switch ACDIR_TEST_KILL_AT_WRITE"
   [ "$("$prefix/bin/$program" --version)" = "$program $version" ] \
     || fail "$program --version does not say $version"
 done

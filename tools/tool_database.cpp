@@ -29,10 +29,7 @@ std::string directoryInUse(const std::string& directory, std::chrono::millisecon
 
 ToolDatabase::ToolDatabase(const std::filesystem::path& directory, const FilesInFront& front)
     : files_(directory),
-      killSwitch_(killAtWriteFromEnvironment() ? std::make_unique<KillAtWriteFileSystem>(
-                                                     files_, *killAtWriteFromEnvironment())
-                                               : nullptr),
-      front_(front ? front(behindFront()) : nullptr),
+      front_(front ? front(files_) : nullptr),
       devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
       state_(devices_),
       directory_(directory.string()) {

@@ -6,9 +6,6 @@
 // time. The error trap abandons an operation that a disk fault stops, as the program does when
 // its retry notice is answered N (so a failed store binds nothing), and keeps the error for the
 // tool to report; a DosError outside the data layer's operations reaches the tool as it is.
-// The crash tests' kill switch (platform/kill_at_write.h) goes in front of the host files only
-// when its test-only environment variable is set, as in the program.
-//
 // The database lock: a tool waits up to 30 s (or the limit given) for another program's lock,
 // says so once on standard error after a second of waiting, and says once when no lock can be
 // taken (a file system without locks, a database that cannot be written); it then goes on
@@ -26,27 +23,24 @@
 
 #include "data/data_state.h"
 #include "platform/error_code.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/headless.h"
 #include "platform/host_file_system.h"
-#include "platform/kill_at_write.h"
 
 namespace acdir {
 
 // "DIR is in use by another program (waited 30 s for its lock)".
 std::string directoryInUse(const std::string& directory, std::chrono::milliseconds limit);
 
-// A file system put in front of the host files (and the kill switch), for tests that count the
-// tools' requests; it is handed what it goes in front of.
-using FilesInFront = std::function<std::unique_ptr<FileSystem>(FileSystem& behind)>;
-
 class ToolDatabase {
  public:
+  // `front`, when given, goes in front of the host files (tests count, cut or kill the requests).
   explicit ToolDatabase(const std::filesystem::path& directory, const FilesInFront& front = {});
   ToolDatabase(const ToolDatabase&) = delete;
   ToolDatabase& operator=(const ToolDatabase&) = delete;
 
   DataState& state() { return state_; }
-  FileSystem& files() { return front_ ? *front_ : behindFront(); }
+  FileSystem& files() { return front_ ? *front_ : files_; }
   // Whether the data file `name` exists.
   bool has(const std::string& name);
   // The text of the last data notice (row 12 of the console), blanks trimmed.
@@ -63,13 +57,8 @@ class ToolDatabase {
   static constexpr std::chrono::milliseconds kToolLockLimit{30'000};
 
  private:
-  FileSystem& behindFront() {
-    return killSwitch_ ? *killSwitch_ : static_cast<FileSystem&>(files_);
-  }
-
   HeadlessBackend backend_;
   HostFileSystem files_;
-  std::unique_ptr<KillAtWriteFileSystem> killSwitch_;
   std::unique_ptr<FileSystem> front_;
   Devices devices_;
   DataState state_;

@@ -1,6 +1,6 @@
 // The fault-injecting file system: which operations count, a fault once or from then on, a disk
 // that fills after N bytes, and a short write, each leaving on disk what a host would.
-#include "platform/fault_file_system.h"
+#include "testkit/fault_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@
 
 #include "data/database_image.h"
 #include "platform/key_codes.h"
-#include "platform/kill_at_write.h"
 #include "shell/parameters.h"
+#include "testkit/kill_at_write.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/reliability/operation_runs.h"
 #include "tests/support/texts.h"

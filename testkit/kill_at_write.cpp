@@ -1,6 +1,6 @@
 // The crash tests' kill switch: record files wrapped so that their writes count, and the
 // variable that turns it on.
-#include "platform/kill_at_write.h"
+#include "testkit/kill_at_write.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -71,6 +71,14 @@ std::optional<std::int64_t> killAtWriteFromEnvironment() {
   }
   if (n < 1) return std::nullopt;
   return n;
+}
+
+FilesInFront killAtWriteInFront() {
+  return [](FileSystem& behind) -> std::unique_ptr<FileSystem> {
+    const std::optional<std::int64_t> killAt = killAtWriteFromEnvironment();
+    if (!killAt) return nullptr;
+    return std::make_unique<KillAtWriteFileSystem>(behind, *killAt);
+  };
 }
 
 }  // namespace acdir

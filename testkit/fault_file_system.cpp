@@ -1,6 +1,6 @@
 // The fault-injecting FileSystem: counts operations, fails the chosen one, limits the bytes
 // written, and cuts a write short. Record files are wrapped so that their operations count too.
-#include "platform/fault_file_system.h"
+#include "testkit/fault_file_system.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,9 +2,10 @@
 // before the Nth record or text write made through it, so a test can prove what a crash at each
 // write leaves on disk (everything written before that write, nothing of it).
 //
-// The program puts it in front of the host files only when the environment variable
-// ACDIR_TEST_KILL_AT_WRITE holds a whole number from 1 up; in every other run it is not there
-// and nothing of it runs. Reads, opens, closes, removals and printer output are not counted.
+// Only the test builds of the program and the tools (tests/reliability/kill_at_write_*.cpp) put
+// it in front of their host files, and only when the environment variable
+// ACDIR_TEST_KILL_AT_WRITE holds a whole number from 1 up; the shipped programs never link it.
+// Reads, opens, closes, removals and printer output are not counted.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +42,8 @@ class KillAtWriteFileSystem : public ForwardingFileSystem {
 // The N of ACDIR_TEST_KILL_AT_WRITE; nothing when the variable is unset or holds anything but
 // a whole number from 1 up.
 std::optional<std::int64_t> killAtWriteFromEnvironment();
+
+// A KillAtWriteFileSystem for ACDIR_TEST_KILL_AT_WRITE, or nothing when it is not set.
+FilesInFront killAtWriteInFront();
 
 }  // namespace acdir
