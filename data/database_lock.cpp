@@ -62,6 +62,7 @@ std::unique_ptr<FileLock> DatabaseLock::take() {
   if (result.status == LockResult::Status::kTimedOut && locking_.limit > first) {
     if (locking_.waiting) locking_.waiting();
     result = tryLock(locking_.limit - first);
+    if (locking_.waitOver) locking_.waitOver();
   }
   switch (result.status) {
     case LockResult::Status::kHeld:

@@ -31,9 +31,11 @@ struct DataState;
 struct DatabaseLocking {
   // The program waits 5 s for another program's lock; the tools set 30 s.
   std::chrono::milliseconds limit{5000};
-  // A wait longer than this tells `waiting` once, then goes on waiting to the limit.
+  // A wait longer than this tells `waiting` once, then goes on waiting to the limit; when that
+  // wait ends, the lock taken or not, `waitOver` is told (the program takes its notice down).
   std::chrono::milliseconds noticeAfter{1000};
   std::function<void()> waiting;
+  std::function<void()> waitOver;
   // Told once per run, with the reason, when no lock could be taken (see above).
   std::function<void(const std::string& reason)> unlocked;
   bool unlockedTold = false;

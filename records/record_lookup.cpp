@@ -101,7 +101,9 @@ void lookupByNumber(DataState& p) {
 // match is loaded into the working record; otherwise recordNumber is 0. The text window is rows
 // 1 to 24 afterwards. A disk fault in the letter file, or a match that cannot be read again,
 // ends the scan with recordNumber 0; data files that cannot be read (a missing RECORD.IDX or
-// AIRCRAFT.DAT, a disk fault) end it at the first entry they fail, after one notice.
+// AIRCRAFT.DAT, a disk fault, the lock another program held past the limit) end it at the
+// first entry they fail, after one notice, and without " NO MATCHES ": with the snapshot read
+// whole, that entry is the first one any name would have been compared at.
 void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchText) {
   Console& console = p.console;
   WorkingRecord& w = p.workingRecord;
@@ -116,6 +118,7 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
       searchText.empty() ? std::nullopt : letterFileFor(p, searchText.front());
 
   bool finished = true;
+  bool unreadable = false;  // the data files' notice ended the scan before any name was compared
   if (path) {
     WalkSnapshot snapshot = readWalkSnapshot(p, {*path});
     finished = runTrapped(p, location::kScanLetterFile, [&] {
@@ -123,7 +126,10 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
                    w.recordNumber = number;
                    if (pauseRequestsStop(p)) break;
                    const EntryRecord loaded = loadEntry(p, snapshot, number);
-                   if (loaded == EntryRecord::kUnreadable) break;
+                   if (loaded == EntryRecord::kUnreadable) {
+                     unreadable = true;
+                     break;
+                   }
                    if (loaded == EntryRecord::kNoRecord) continue;
                    const std::string& name = fieldValue(w.values, field::kAircraftName);
                    if (name.compare(0, searchText.size(), searchText) != 0) continue;
@@ -143,7 +149,9 @@ void scanLetterFile(DataState& p, RecordWorkState& r, std::string_view searchTex
                }).completed;
   }
   console.setTextWindow(1, 24);
-  if (!finished) {  // the disk screens have replaced this one; nothing was chosen
+  // The disk screens (or the path notice) stand instead of an answer: nothing was searched, so
+  // nothing says "no matches", and nothing was chosen.
+  if (!finished || unreadable) {
     w.recordNumber = 0;
     return;
   }

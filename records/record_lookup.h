@@ -27,8 +27,9 @@ inline constexpr std::string_view kNoMatchesText = " NO MATCHES ";
 //   otherwise recordNumber is 0. The text window is rows 1 to 24 afterwards. The letter file
 //   and the data files are read once, at the start (data/letter_walk.h), and the one match is
 //   loaded from what the scan read. A disk fault in the letter file ends the scan with
-//   recordNumber 0; data files that cannot be read end it at the first entry they fail, after
-//   one notice.
+//   recordNumber 0; data files that cannot be read (the lock another program held past the
+//   limit among them) end it at the first entry they fail, after one notice, and with
+//   recordNumber 0 and no " NO MATCHES ", since no name was compared.
 // - Anything else (or nothing) sets lookupFailed without opening any file.
 void lookupSelection(DataState& p, RecordWorkState& r);
 

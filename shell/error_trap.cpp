@@ -3,6 +3,7 @@
 
 #include "screen/drawing.h"
 #include "shell/install.h"
+#include "shell/lock_wait.h"
 #include "shell/printer_wait.h"
 #include "shell/start_program.h"
 
@@ -24,6 +25,7 @@ void installErrorTrap(Program& p) {
         return waitForPrinter(p, refusedFor);
       },
       [&p] { takeDownPrinterNotice(p); });
+  installLockWaitNotice(p);
 }
 
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation) {

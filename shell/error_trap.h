@@ -17,7 +17,8 @@ namespace acdir {
 
 // Arms the trap: p.errorTrap, and the printer's fault handler, which routes refused output to the
 // printer branch and then to waitForPrinter, so that printing pauses until the printer takes
-// the output or the user stops printing.
+// the output or the user stops printing; and the notice of a long wait for the database lock
+// (shell/lock_wait.h), whose limit ends in the trap's in-use notice.
 void installErrorTrap(Program& p);
 
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation);

@@ -31,6 +31,10 @@ class DatabaseLocks : public ::testing::Test {
     p.locking.limit = 400ms;
     p.locking.noticeAfter = 100ms;
     p.locking.waiting = [this] { ++waitingTold; };
+    p.locking.waitOver = [this] {
+      EXPECT_EQ(waitOverTold, waitingTold - 1);  // once per wait told, after it
+      ++waitOverTold;
+    };
     p.locking.unlocked = [this](const std::string& reason) { unlockedReasons.push_back(reason); };
   }
   std::string indexHostPath() const { return s.hostPath("NV/AIRCRAFT/RECORD.IDX").string(); }
@@ -38,6 +42,7 @@ class DatabaseLocks : public ::testing::Test {
   DataScenario s;
   DataState& p = s.p();
   int waitingTold = 0;
+  int waitOverTold = 0;
   std::vector<std::string> unlockedReasons;
 };
 
@@ -46,11 +51,13 @@ TEST_F(DatabaseLocks, AnotherProgramsLockIsAwaitedAndToldOnce) {
   {
     DatabaseLock lock(p, LockMode::kExclusive);
     EXPECT_TRUE(lock.holdsFileLock());
+    EXPECT_EQ(waitOverTold, 1);  // the wait is over once the lock is held
   }
   EXPECT_EQ(waitingTold, 1);
   // A lock that is free at once tells nothing.
   DatabaseLock lock(p, LockMode::kExclusive);
   EXPECT_EQ(waitingTold, 1);
+  EXPECT_EQ(waitOverTold, 1);
 }
 
 TEST_F(DatabaseLocks, PastTheLimitTheLockFailsWithTheInUseError) {
@@ -65,6 +72,7 @@ TEST_F(DatabaseLocks, PastTheLimitTheLockFailsWithTheInUseError) {
     }
   }
   EXPECT_EQ(waitingTold, 2);
+  EXPECT_EQ(waitOverTold, 2);  // told before the error goes to the trap
   EXPECT_EQ(p.locking.depth, 0);  // a lock that failed holds nothing
 }
 

@@ -1,8 +1,9 @@
 // The real program on a pseudo-terminal behind libvterm, used the way a pilot keeps records:
 // EDIT RECORDS, GET by name and by number, an ambiguous name with the match list, ADD with a
 // whole record typed and saved, DELETE with Y, Escape back to the main menu; the data files are
-// then checked byte for byte. And a paste of 500 keys at the save menu, which the keyboard
-// buffer cuts to 15.
+// then checked byte for byte. A paste of 500 keys at the save menu, which the keyboard buffer
+// cuts to 15. And GET while another program holds the database: the wait told on row 25, then
+// the in-use notice, and N.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "data/record_layout.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/lock_holder.h"
 
 namespace acdir {
 namespace {
@@ -208,6 +210,48 @@ TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsOnlyTheKeysTheBufferHolds) {
   h.sendBytes("6");
   ASSERT_TRUE(h.waitExit(5s).has_value());
   EXPECT_EQ(w.db.slot(700), 0);  // nothing saved
+}
+
+// Another program holds the database lock through GET by name: after a second the program
+// says it is waiting; past 5 s the in-use notice and the retry question, where N leaves the
+// lookup with no " NO MATCHES ". Once the lock is gone the same GET finds the record.
+TEST(AcdirRecordsEndToEnd, AWaitForAnotherProgramIsToldAndNAtTheInUseQuestionGoesOn) {
+  RecordWalk w;
+  VtermHarness& h = *w.h;
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("1");
+  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+  {
+    testing::LockHolder other(w.db.hostPath("NV/AIRCRAFT/RECORD.IDX").string(),
+                              LockMode::kExclusive);
+    ASSERT_TRUE(w.select(kF1, "sky"));
+    ASSERT_TRUE(h.waitForRow(25, std::string(24, ' ') + "Waiting for another program...", 3s))
+        << h.screenText();
+    EXPECT_TRUE(h.cell(25, 25).blink);
+    ASSERT_TRUE(h.waitForText("The AIRCRAFT directory is in use by another program.", 6s))
+        << h.screenText();
+    ASSERT_TRUE(h.waitForText("Do you wish to continue Y-N", 3s)) << h.screenText();
+    EXPECT_EQ(h.screenText().find("Waiting for another program"), std::string::npos);
+    h.sendBytes("N");
+    ASSERT_TRUE(h.waitForText(kPrompt, 3s)) << h.screenText();
+    h.waitQuiet(1500ms, 3s);  // the scan's pause, had it shown " NO MATCHES "
+    EXPECT_EQ(h.screenText().find("NO MATCHES"), std::string::npos) << h.screenText();
+  }
+  // The notices stay where the record screen was (it is not drawn again after them).
+  h.typeText("sky\r");
+  ASSERT_TRUE(w.inField(1)) << h.screenText();
+  EXPECT_NE(h.row(4).find("SKYHAWK N1190F"), std::string::npos) << h.row(4);
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(h.waitUntil([&] {
+    return h.row(20).find("F2 = ADD AIRCRAFT RECORD") != std::string::npos;
+  })) << h.screenText();
+  h.waitQuiet(100ms);
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("6");
+  ASSERT_TRUE(h.waitExit(5s).has_value());
 }
 
 }  // namespace

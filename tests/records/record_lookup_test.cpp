@@ -206,7 +206,8 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
 }
 
 TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
-  // Many entries, and no record that can be read: the notice shows once, not once per entry.
+  // Many entries, and no record that can be read: the notice shows once, not once per entry,
+  // and " NO MATCHES " not at all.
   struct Case {
     const char* what;
     const char* file;  // taken away, or made a FIFO
@@ -246,7 +247,7 @@ TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
     EXPECT_EQ(pathNotices, c.pathNotices);
     EXPECT_EQ(s.p().error.errorCode, c.fifo ? 70 : 0);
     EXPECT_EQ(s.p().workingRecord.recordNumber, 0);
-    EXPECT_TRUE(noMatchesWasShown(s));
+    EXPECT_FALSE(noMatchesWasShown(s));  // no name was compared: no answer about the data
   }
 }
 

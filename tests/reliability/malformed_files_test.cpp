@@ -288,13 +288,13 @@ std::vector<Damage> damages() {
        "shows BARON N58TB", "nothing shown, disk notice", "lists 1, disk notice",
        "not saved, disk notice"},
       {"RECORD.IDX is a directory", [](const Place& p) { p.makeDirectory("RECORD.IDX"); },
-       "nothing shown, disk notice", "nothing shown, disk notice, NO MATCHES",
+       "nothing shown, disk notice", "nothing shown, disk notice",
        "lists 0, disk notice", "not saved, disk notice"},
       {"AIRCRAFT.DAT is a directory", [](const Place& p) { p.makeDirectory("AIRCRAFT.DAT"); },
-       "nothing shown, disk notice", "nothing shown, disk notice, NO MATCHES",
+       "nothing shown, disk notice", "nothing shown, disk notice",
        "lists 0, disk notice", "not saved, disk notice"},
       {"AIRCRAFT.DAT missing", [](const Place& p) { fs::remove(p.data / "AIRCRAFT.DAT"); },
-       "nothing shown, path notice", "nothing shown, path notice, NO MATCHES",
+       "nothing shown, path notice", "nothing shown, path notice",
        "lists 0, path notice", "not saved, path notice"},
       // A parameter file that ends before its eighth field is the fatal error 62 at start-up;
       // eight fields of nonsense name a data directory that is not there.
