@@ -7,8 +7,9 @@
 # product's folders, so no product file includes it; tests/ and bench/ may include anything and
 # are not checked. The project's own headers are included in double quotes by their path from the
 # root: one in angle brackets (#include <shell/x.h>) and any path through ".." are refused too,
-# as they would slip past the order. Lists every include that breaks a rule and fails if there
-# is one.
+# as they would slip past the order, and so is a test framework's header (GoogleTest, Google
+# Benchmark, libvterm), which only tests/ and bench/ use. Lists every include that breaks a rule
+# and fails if there is one.
 set -eu
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -48,6 +49,13 @@ FNR == 1 {
   to = target
   sub(/\/.*/, "", to)
   through = target ~ /(^|\/)\.\.(\/|$)/
+  framework = angled && target ~ /^(gtest|gmock|benchmark)\/|^vterm\.h$/
+  if (framework) {
+    printf "%s:%d: #include <%s> is a test framework'"'"'s header\n", FILENAME, FNR, target
+    ++bad
+    ++checked
+    next
+  }
   if (!through && (target !~ /\// || (angled && !(to in rank)))) next  # a system or library header
   ++checked
   if (through) {

@@ -2,8 +2,8 @@
 # scripts/check-includes.sh on small trees: includes down the order and within a folder pass, as
 # do system and library headers in angle brackets; an include up, one between the siblings
 # records/ and search/, one into tests/ or the test kit from a product folder, one of the
-# project's own headers in angle brackets and one whose path goes through .. fail, each listed
-# with its file and line.
+# project's own headers in angle brackets, one of a test framework's headers in a product folder
+# and one whose path goes through .. fail, each listed with its file and line.
 #
 # Usage: include_check_test.sh SOURCE_DIR
 set -eu
@@ -23,8 +23,7 @@ tree() {
 }
 
 tree good shell/menu.cpp '#include <string>' '#include "shell/menu.h"' '#include "records/a.h"' \
-  '#  include "platform/base.h"' '#include "search/b.h"' '#include <gtest/gtest.h>' \
-  '#include <sys/stat.h>'
+  '#  include "platform/base.h"' '#include "search/b.h"' '#include <sys/stat.h>'
 sh "$check" "$work/good" >/dev/null || fail "includes down the order were refused"
 
 tree up data/file.h '#pragma once' '#include "platform/base.h"' '#include "shell/program.h"'
@@ -44,6 +43,14 @@ tree testkit tools/tool.cpp '#include "testkit/kill_at_write.h"'
 out=$(sh "$check" "$work/testkit") && fail "an include of the test kit from a product folder was taken"
 echo "$out" | grep -q '^tools/tool.cpp:1: #include "testkit/kill_at_write.h" runs up' \
   || fail "the include of the test kit was not listed: $out"
+
+tree framework data/file.cpp '#include <gtest/gtest.h>' '#include <benchmark/benchmark.h>' \
+  '#include <vterm.h>'
+out=$(sh "$check" "$work/framework") && fail "a test framework's header in a product folder was taken"
+for line in 1:gtest/gtest.h 2:benchmark/benchmark.h 3:vterm.h; do
+  echo "$out" | grep -q "^data/file.cpp:${line%%:*}: #include <${line#*:}> is a test framework's header" \
+    || fail "the test framework's header ${line#*:} was not listed: $out"
+done
 
 tree angled data/file.cpp '#include <string>' '#include <shell/program.h>' '#include <data/a.h>'
 out=$(sh "$check" "$work/angled") && fail "an own header in angle brackets was taken"
