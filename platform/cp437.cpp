@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/transliteration.h"
+
 namespace acdir {
 namespace {
 
@@ -68,9 +70,6 @@ std::optional<std::uint8_t> cp437Of(char32_t codePoint) {
 
 namespace {
 
-// The code point of the UTF-8 character at the start of `text` and its length in bytes; a
-// length of 0 when the bytes are no valid UTF-8 (overlong forms, surrogates and values beyond
-// U+10FFFF included).
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = byte(0);
@@ -98,7 +97,12 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
 
 }  // namespace
 
-Cp437Conversion utf8ToCp437(std::string_view utf8) {
+Utf8Character firstUtf8Character(std::string_view text) {
+  const auto [cp, length] = decodeUtf8(text);
+  return {cp, length};
+}
+
+Cp437Conversion utf8ToCp437(std::string_view utf8, Nearest nearest) {
   Cp437Conversion out;
   out.bytes.reserve(utf8.size());
   std::size_t character = 0;
@@ -106,8 +110,17 @@ Cp437Conversion utf8ToCp437(std::string_view utf8) {
     ++character;
     const auto [cp, length] = decodeUtf8(utf8);
     const std::optional<std::uint8_t> code = length == 0 ? std::nullopt : cp437Of(cp);
+    if (!code && length != 0 && nearest == Nearest::kYes) {
+      if (const std::optional<std::string> ascii = nearestAscii(cp)) {
+        out.bytes += *ascii;
+        ++out.replaced;
+        utf8.remove_prefix(length);
+        continue;
+      }
+    }
     if (!code) {
       out.ok = false;
+      out.failedByte = static_cast<std::uint8_t>(utf8.front());
       out.invalidUtf8 = length == 0;
       out.failedCharacter = character;
       out.codePoint = length == 0 ? 0 : cp;

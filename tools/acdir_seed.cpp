@@ -70,7 +70,7 @@ bool checkList(const ImportTable& list, const std::string& path) {
 }
 
 int seed(const std::filesystem::path& directory, const std::string& listPath, std::ostream& out) {
-  const std::optional<ImportTable> list = readImportFile(listPath, ',', std::cerr, "acdir-seed");
+  const std::optional<ImportTable> list = readImportFile(listPath, {}, std::cerr, "acdir-seed");
   if (!list || !checkList(*list, listPath)) return 2;
 
   HeadlessBackend backend;

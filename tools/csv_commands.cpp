@@ -32,6 +32,8 @@ constexpr const char* kExportUsage =
     "of field names, then one row per record, its record number first.\n"
     "  -o, --output FILE  write to FILE (a temporary file renamed at the end) instead of standard\n"
     "                     output (- is standard output)\n"
+    "      --encoding ENC the encoding written: utf-8 (the default), windows-1252, latin-1 or\n"
+    "                     cp437; a character it lacks is written as its nearest form or ?\n"
     "      --wait SECONDS wait at most this long (default 30) while another program holds the\n"
     "                     database, then give up with status 2\n"
     "  -h, --help         show this help\n"
@@ -49,6 +51,10 @@ constexpr const char* kImportUsage =
     "  -n, --dry-run        check every row and say what would be stored; write nothing\n"
     "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
     "      --truncate       cut a value wider than its field instead of skipping its row\n"
+    "      --encoding ENC   the file's encoding: utf-8 (the default), windows-1252, latin-1 or\n"
+    "                       cp437 (a byte order mark is honoured whatever is given)\n"
+    "      --strict         skip a row with a character that has no code page 437 form instead\n"
+    "                       of storing its nearest form (O for a slashed O, EUR for the euro)\n"
     "      --verbatim       store values exactly as given (no trimming, no upper-casing)\n"
     "      --install        first make a new database in DIR as INSTALL makes it (DIR made\n"
     "                       when missing; refused where a database is); FILE may be empty\n"
@@ -59,8 +65,9 @@ constexpr const char* kImportUsage =
     "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
     "stopped.\n";
 
-const ProgramSpec kExport{
-    "acdir-export", kExportUsage, {{"output", 'o', true}, {kWaitOption, 0, true}}};
+const ProgramSpec kExport{"acdir-export",
+                          kExportUsage,
+                          {{"output", 'o', true}, {"encoding", 0, true}, {kWaitOption, 0, true}}};
 const ProgramSpec kImport{"acdir-import",
                           kImportUsage,
                           {{"input", 'i', true},
@@ -69,6 +76,8 @@ const ProgramSpec kImport{"acdir-import",
                            {"replace", 0, false},
                            {"truncate", 0, false},
                            {"verbatim", 0, false},
+                           {"strict", 0, false},
+                           {"encoding", 0, true},
                            {"install", 0, false},
                            {kWaitOption, 0, true}}};
 
@@ -131,6 +140,19 @@ bool holdsDatabaseFile(ToolDatabase& database, const std::string& dir, std::ostr
   return false;
 }
 
+// The encoding --encoding names (UTF-8 without it); a usage error otherwise, with its status
+// in `status`.
+std::optional<TextEncoding> encodingOption(const ProgramSpec& program, const CommandLine& line,
+                                           int& status, std::ostream& err) {
+  const std::optional<std::string> given = line.value("encoding");
+  if (!given) return TextEncoding::kUtf8;
+  if (std::optional<TextEncoding> named = textEncodingNamed(*given)) return named;
+  status = usageError(program,
+                      "--encoding is utf-8, windows-1252, latin-1 or cp437, not \"" + *given + "\"",
+                      err);
+  return std::nullopt;
+}
+
 // The one directory operand; a usage error otherwise.
 std::optional<int> directoryOperand(const ProgramSpec& program, const CommandLine& line,
                                     std::size_t most, std::ostream& err) {
@@ -151,6 +173,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const std::optional<std::string> output = line.value("output");
   const bool toStandardOutput = !output || *output == "-";
   int status = kUsageError;
+  const std::optional<TextEncoding> encoding = encodingOption(kExport, line, status, err);
+  if (!encoding) return status;
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kExport, line, status, err);
   if (!limit) return status;
   try {
@@ -183,6 +207,15 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       csv += csvRecord(exportedRow(n, *image.recordOf(n)));
       ++written;
     }
+    if (*encoding != TextEncoding::kUtf8) {
+      EncodedText encoded = fromUtf8(csv, *encoding);
+      csv = std::move(encoded.bytes);
+      if (encoded.replaced != 0) {
+        err << "acdir-export: " << plural(encoded.replaced, "character", "characters")
+            << " without a " << textEncodingName(*encoding)
+            << " form written as the nearest form, or as ?\n";
+      }
+    }
     if (toStandardOutput) {
       out << csv;
       if (const std::optional<std::string> why = writeFailure(out)) {
@@ -209,16 +242,24 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
 }
 
-std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
-                                          std::ostream& err, std::string_view tool,
-                                          bool mayBeEmpty) {
-  const InputText input = readInputFile(path);
+std::optional<ImportTable> readImportFile(const std::string& path, const ImportInput& how,
+                                          std::ostream& err, std::string_view tool) {
+  InputText input = readInputFile(path);
   const std::string name = path == "-" ? std::string("standard input") : path;
   if (!input.error.empty()) {
     err << tool << ": " << input.error << "; nothing was imported\n";
     return std::nullopt;
   }
-  ImportTable imported{readCsv(input.bytes, delimiter), {}};
+  std::string likely;
+  if (std::optional<std::string> utf16 = utf16ToUtf8(input.bytes)) {
+    input.bytes = std::move(*utf16);
+  } else if (how.encoding != TextEncoding::kUtf8 && !input.bytes.starts_with("\xEF\xBB\xBF")) {
+    input.bytes = toUtf8(input.bytes, how.encoding);
+  } else if (!isUtf8(input.bytes)) {
+    likely = textEncodingName(likelyEncoding(input.bytes));
+  }
+  ImportTable imported{readCsv(input.bytes, how.delimiter), {}, likely};
+  const bool mayBeEmpty = how.mayBeEmpty;
   const CsvTable& table = imported.table;
   if (table.error) {
     err << tool << ": " << name << ": row " << table.error->row << ", column "
@@ -262,7 +303,8 @@ class ImportRun {
         err_(err),
         replace_(line.has("replace")),
         dryRun_(line.has("dry-run")),
-        form_{line.has("truncate"), line.has("verbatim")} {}
+        form_{line.has("truncate"), line.has("verbatim"), line.has("strict"),
+              input.likelyEncoding} {}
 
   int run() {
     const std::vector<CsvRow>& csv = input_.table.rows;
@@ -275,6 +317,7 @@ class ImportRun {
     }
     const std::optional<std::size_t> stoppedAt = dryRun_ ? countRows() : storeRows();
     reportProblemsBefore(stoppedAt.value_or(rows_.size()));
+    reportChanges();
     if (notFitting_ != 0) {
       err_ << "acdir-import: " << plural(notFitting_, "row", "rows")
            << (notFitting_ == 1 ? " does" : " did") << " not fit: the directory holds 9,998 record "
@@ -306,7 +349,26 @@ class ImportRun {
       for (const std::string& note : row.notes) err_ << note << '\n';
       for (const std::string& problem : row.problems) err_ << problem << " -- skipped\n";
       if (!row.problems.empty()) ++skipped_;
+      if (row.problems.empty()) noteChanges(row.changes);
     }
+  }
+
+  void noteChanges(const std::vector<std::string>& changes) {
+    for (const std::string& change : changes) {
+      if (firstChanges_.size() < kChangesShown) firstChanges_.push_back(change);
+    }
+    changed_ += changes.size();
+  }
+
+  // The values stored in their nearest form, counted, with the first few.
+  void reportChanges() {
+    if (changed_ == 0) return;
+    err_ << "acdir-import: " << plural(changed_, "value", "values")
+         << " with characters that code page 437 lacks " << (dryRun_ ? "would be" : "were")
+         << " stored in their nearest form (--strict skips their rows instead)"
+         << (changed_ > firstChanges_.size() ? ", the first " + std::to_string(kChangesShown) : "")
+         << ":\n";
+    for (const std::string& change : firstChanges_) err_ << "  " << change << '\n';
   }
 
   // A dry run: every row counted as the store would take it, from the numbers in use now.
@@ -512,7 +574,10 @@ class ImportRun {
   const ImportForm form_;
   std::vector<ImportedRow> rows_;
   std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);
+  static constexpr std::size_t kChangesShown = 5;
   std::size_t reported_ = 0;  // the rows before this one are reported
+  std::size_t changed_ = 0;   // values stored in their nearest form
+  std::vector<std::string> firstChanges_;
   std::size_t added_ = 0;
   std::size_t replaced_ = 0;
   std::size_t skipped_ = 0;
@@ -547,6 +612,8 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
         err);
   }
   int status = kUsageError;
+  const std::optional<TextEncoding> encoding = encodingOption(kImport, line, status, err);
+  if (!encoding) return status;
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kImport, line, status, err);
   if (!limit) return status;
   const bool install = line.has("install");
@@ -563,7 +630,7 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     if (install && holdsDatabaseFile(database, dir, err)) return 2;
     if (!install && !holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
-        readImportFile(*input, *delimiter, err, "acdir-import", install);
+        readImportFile(*input, {*delimiter, *encoding, install}, err, "acdir-import");
     if (!table) return 2;
     if (install) {
       // INSTALL's own file work, on the directory as the tools reach it.

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
 #include "tools/tool_database.h"
@@ -50,13 +51,23 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
 struct ImportTable {
   CsvTable table;  // row 1 is the header
   CsvColumns columns;
+  // The encoding the file is likely in when it was to be UTF-8 and is not ("windows-1252");
+  // empty otherwise.
+  std::string likelyEncoding;
 };
 
-// Reads the import file at host path `path` ("-": standard input) with `delimiter`: nothing,
-// with the reason on `err` after "`tool`: ", when it cannot be read, is no valid CSV or its
-// header names no known columns, or is empty unless it `mayBeEmpty`.
-std::optional<ImportTable> readImportFile(const std::string& path, char delimiter,
-                                          std::ostream& err, std::string_view tool,
-                                          bool mayBeEmpty = false);
+// How an import file is read: its field separator, its encoding (UTF-8 unless given; a UTF-8
+// or UTF-16 byte order mark is honoured whatever is given), and whether it may be empty.
+struct ImportInput {
+  char delimiter = ',';
+  TextEncoding encoding = TextEncoding::kUtf8;
+  bool mayBeEmpty = false;
+};
+
+// Reads the import file at host path `path` ("-": standard input) as `how` says: nothing, with
+// the reason on `err` after "`tool`: ", when it cannot be read, is no valid CSV or its header
+// names no known columns, or is empty unless it may be.
+std::optional<ImportTable> readImportFile(const std::string& path, const ImportInput& how,
+                                          std::ostream& err, std::string_view tool);
 
 }  // namespace acdir

@@ -36,15 +36,30 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Why `value` cannot be stored as code page 437 text, or nothing.
-std::optional<std::string> cp437Problem(const std::string& value, std::string& bytes) {
-  const Cp437Conversion converted = utf8ToCp437(value);
+// Why `value` cannot be stored as code page 437 text, or nothing; the text in `bytes`, with its
+// characters that have no code page 437 form replaced by their nearest unless `form.strict`
+// (counted in `replaced`).
+std::optional<std::string> cp437Problem(const std::string& value, const ImportForm& form,
+                                        std::string& bytes, std::size_t& replaced) {
+  const Cp437Conversion converted =
+      utf8ToCp437(value, form.strict ? Nearest::kNo : Nearest::kYes);
   bytes = converted.bytes;
+  replaced = converted.replaced;
   const std::string character = "character " + std::to_string(converted.failedCharacter);
-  if (!converted.ok && converted.invalidUtf8) return character + " is not UTF-8";
+  if (!converted.ok && converted.invalidUtf8) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(converted.failedByte));
+    std::string problem = character + " (byte " + byte + ") is not UTF-8";
+    if (!form.likelyEncoding.empty()) {
+      problem += " (the file looks like " + form.likelyEncoding + ": --encoding " +
+                 form.likelyEncoding + ")";
+    }
+    return problem;
+  }
   if (!converted.ok) {
     return character + " \"" + utf8Of(converted.codePoint) + "\" (" +
-           codePointText(converted.codePoint) + ") has no code page 437 form";
+           codePointText(converted.codePoint) + ") has no code page 437 form" +
+           (form.strict ? "" : " and no nearest form");
   }
   // A control straight from the file (the glyphs of codes 1 to 31 lie above U+007F; in UTF-8
   // every byte of a longer character is 128 or more, so a byte below 32 is that control).
@@ -141,11 +156,16 @@ ImportedRow importedRow(const CsvRow& row, const CsvColumns& columns, ImportForm
     }
     const RecordField& f = recordFields[static_cast<std::size_t>(field - 1)];
     std::string bytes;
-    if (std::optional<std::string> problem = cp437Problem(given, bytes)) {
+    std::size_t replaced = 0;
+    if (std::optional<std::string> problem = cp437Problem(given, form, bytes, replaced)) {
       out.problems.push_back(placeOf(row, c + 1, field) + ": " + *problem);
       continue;
     }
     std::string stored = form.verbatim ? bytes : upperCaseText(trimText(bytes, Trim::kBoth));
+    if (replaced != 0) {
+      out.changes.push_back("row " + std::to_string(row.row) + ", " + nameOfField(field) +
+                            ": \"" + given + "\" stored as \"" + cp437ToUtf8(stored) + "\"");
+    }
     if (stored.size() > static_cast<std::size_t>(f.width)) {
       const std::string wide =
           std::to_string(stored.size()) + " characters, wider than its " + std::to_string(f.width);

@@ -10,8 +10,11 @@
 //
 // Exported values lose their padding (trailing blanks). Imported values take the form the record
 // editor stores, blanks trimmed at both ends and the letters a to z upper-cased, unless they are
-// to be kept verbatim (exactly as given). A row is refused with its row and column when a value
-// has a character with no code page 437 form (or is no UTF-8, or holds a control character),
+// to be kept verbatim (exactly as given). A character with no code page 437 form is stored as its
+// nearest form (Ø as O, € as EUR; platform/transliteration.h), and the change noted, unless the
+// import is strict. A row is refused with its row and column when a value has a character with
+// no code page 437 form and no nearest one (or any, when strict), is no UTF-8 (naming the byte
+// and the file's likely encoding), or holds a control character,
 // when a value is wider than its field (unless cutting is asked for), when the record number is
 // not one (2 to 9999), or when it has not as many fields as the header.
 #pragma once
@@ -44,6 +47,10 @@ std::optional<CsvColumns> csvColumns(const CsvRow& header, std::string& why);
 struct ImportForm {
   bool truncate = false;  // a value wider than its field is cut (and noted) instead of refused
   bool verbatim = false;  // values kept exactly as given: not trimmed, not upper-cased
+  bool strict = false;    // a character with no code page 437 form refuses its row
+  // The encoding a refusal of bytes that are no UTF-8 names as the file's likely one
+  // ("windows-1252"); empty: none named.
+  std::string likelyEncoding = {};
 };
 
 struct ImportedRow {
@@ -51,6 +58,9 @@ struct ImportedRow {
   RecordValues values;                // the stored form, each within its width
   std::vector<std::string> problems;  // why the row cannot be stored; empty when it can
   std::vector<std::string> notes;     // values cut to their width (with `truncate`)
+  // Values whose characters without a code page 437 form became their nearest form, each as
+  // `row 5, aircraftName: "ØY-KAF" stored as "OY-KAF"`.
+  std::vector<std::string> changes;
 };
 
 // The record a data row holds.

@@ -4,16 +4,17 @@
 #
 # Options complete after "-", option values after the option (--opt VALUE and --opt=VALUE):
 # files for --input and --output, the sizes for --paper, the separators for --delimiter, the
-# spooler's printers for --printer. Other words are the operands: the data directory (a
+# encodings for --encoding, the spooler's printers for --printer. Other words are the operands: the data directory (a
 # directory), then acdir-import's CSV file; acdir-print's operand is its input file.
 
 # The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
   acdir-check) echo '--repair --plausible --wait --help --version' ;;
-  acdir-export) echo '--output --wait --help --version' ;;
+  acdir-export) echo '--output --encoding --wait --help --version' ;;
   acdir-import)
-    echo '--input --delimiter --dry-run --replace --truncate --verbatim --install --wait --help --version'
+    echo '--input --delimiter --encoding --dry-run --replace --truncate --verbatim --strict' \
+      '--install --wait --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
   esac
@@ -28,6 +29,7 @@ _acdir_tools_valued() {
   acdir-print:-d | *:--printer) echo --printer ;;
   *:--paper) echo --paper ;;
   *:--wait) echo --wait ;;
+  *:--encoding) echo --encoding ;;
   esac
 }
 
@@ -71,6 +73,11 @@ _acdir_tools() {
     return
     ;;
   --wait) return ;; # a number of seconds
+  --encoding)
+    # shellcheck disable=SC2207 # fixed words
+    COMPREPLY=($(compgen -W 'utf-8 windows-1252 latin-1 cp437' -- "$cur"))
+    return
+    ;;
   --printer)
     local printers
     printers=$(lpstat -e 2>/dev/null)

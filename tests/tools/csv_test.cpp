@@ -180,16 +180,16 @@ TEST(ImportedRow, TakesTheStoredFormAndRefusesWithRowAndColumn) {
        false,
        {},
        "\x82T\x82"},
-      {"a character with no code page 437 form",
-       dataRow(5, "7", {"", "", "A\xe2\x82\xac"}),
+      {"a character with no code page 437 form and no nearest one",
+       dataRow(5, "7", {"", "", "A\xf0\x9f\x99\x82"}),
        false,
-       {"row 5, column 4 (modelNumber): character 2 \"\xe2\x82\xac\" (U+20AC) has no code page 437 "
-        "form"},
+       {"row 5, column 4 (modelNumber): character 2 \"\xf0\x9f\x99\x82\" (U+1F642) has no code "
+        "page 437 form and no nearest form"},
        ""},
       {"bytes that are no UTF-8",
        dataRow(6, "7", {"AB\xff"}),
        false,
-       {"row 6, column 2 (aircraftName): character 3 is not UTF-8"},
+       {"row 6, column 2 (aircraftName): character 3 (byte 0xFF) is not UTF-8"},
        ""},
       {"a control character",
        dataRow(
@@ -341,7 +341,7 @@ TEST(CsvCommands, ImportStoresAsAddDoesAndReportsEveryRowItSkips) {
   CsvDatabase d;
   const std::string rows = d.header() + "6,Cessna 182,1,182Q,,,,CESSNA,,,,,,,,,,,,,\r\n" +
                            "3,CESSNA 150 AGAIN,,,,,,,,,,,,,,,,,,,\r\n" +
-                           "7,BEECH \xe2\x82\xac,,,,,,,,,,,,,,,,,,,\r\n" +
+                           "7,BEECH \xf0\x9f\x99\x82,,,,,,,,,,,,,,,,,,,\r\n" +
                            "8,BONANZA,TWO,,,,,,,,,,,,,,,,,,\r\n" + "9,ZLIN,1\r\n" +
                            "10,ARCHER,1,,,,,PIPER,,,,,,,,,,,,,\r\n";
   d.writeCsv("in.csv", rows);
@@ -350,8 +350,8 @@ TEST(CsvCommands, ImportStoresAsAddDoesAndReportsEveryRowItSkips) {
   EXPECT_EQ(linesOf(run.err),
             (std::vector<std::string>{
                 "row 3: record number 3 is in use (--replace rewrites it) -- skipped",
-                "row 4, column 2 (aircraftName): character 7 \"\xe2\x82\xac\" (U+20AC) has no code "
-                "page 437 form -- skipped",
+                "row 4, column 2 (aircraftName): character 7 \"\xf0\x9f\x99\x82\" (U+1F642) has no "
+                "code page 437 form and no nearest form -- skipped",
                 "row 5, column 3 (engines): 3 characters, wider than its 2 (--truncate cuts it) -- "
                 "skipped",
                 "row 6: 3 fields, not 21 -- skipped",
@@ -521,7 +521,7 @@ TEST(CsvCommands, ADryRunSaysWhatWouldBeStoredAndWritesNothing) {
   CsvDatabase d;
   d.writeCsv("in.csv",
              "recordNumber,aircraftName\r\n3,CESSNA AGAIN\r\n,NEW ONE\r\n9,\r\n,NEW TWO\r\n7,BEECH "
-             "\xe2\x82\xac\r\n");
+             "\xf0\x9f\x99\x82\r\n");
   const auto before = d.files();
   for (const bool replace : {false, true}) {
     SCOPED_TRACE(replace ? "--replace" : "without --replace");

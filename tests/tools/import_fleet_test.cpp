@@ -11,6 +11,7 @@
 #include "tools/csv.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
+#include "screen/number_format.h"
 
 namespace acdir::testing {
 namespace {
@@ -73,6 +74,154 @@ TEST(ImportInstall, RefusesADirectoryHoldingAnyDatabaseFileAndABadInputInstallsN
   const ToolRun dry =
       importCsv({(t / "db3").string(), "--install", "--dry-run", (t / "rows.csv").string()});
   EXPECT_EQ(dry.status, 2);
+}
+
+// Real-world names: Nordic, Portuguese, Polish, Czech and Turkish letters, the euro sign and the
+// en dash. Each row's name and notes as the editor stores them (code page 437).
+struct WorldRow {
+  std::string name;
+  std::string notes;
+  std::string storedName;
+  std::string storedNotes;
+};
+const std::vector<WorldRow> kWorldRows = {
+    {"LN-\xc3\x98KS", "Bod\xc3\xb8 \xc3\xa5 \xc3\xa6", "LN-OKS", "BODO \x86 \x91"},
+    {"PR-G\xc3\x83O", "S\xc3\xa3o Paulo \xe2\x80\x93 Guarulhos", "PR-GAO", "SAO PAULO - GUARULHOS"},
+    {"SP-\xc5\x81\xc3\x93" "D", "\xc5\x81\xc3\xb3" "d\xc5\xba", "SP-LOD", "L\xa2" "DZ"},
+    {"OK-\xc5\x98\xc3\x8d\xc5\xa0", "\xc4\x8c\xc3\xadslo", "OK-RIS", "C\xa1SLO"},
+    {"TC-\xc5\x9e\xc4\x9e\xc4\xb0", "\xc4\xb0stanbul \xc4\xb1", "TC-SGI", "ISTANBUL I"},
+    {"D-EURO", "\xe2\x82\xac 120 000", "D-EURO", "EUR 120 000"},
+};
+
+std::string worldCsv() {
+  std::string text = "aircraftName,userNotes\r\n";
+  for (const WorldRow& r : kWorldRows) text += r.name + "," + r.notes + "\r\n";
+  return text;
+}
+
+struct WorldDatabase : ToolsDatabase {
+  std::string csv(const std::string& name, const std::string& text) const {
+    writeHostFile(name, text);
+    return hostPath(name).string();
+  }
+  std::string nameOf(int n) const { return trimText(storedRecord(slot(n)).substr(0, 20), Trim::kRight); }
+  std::string notesOf(int n) const {
+    return trimText(storedRecord(slot(n)).substr(144, 50), Trim::kRight);
+  }
+};
+
+TEST(ImportLetters, EveryRowOfRealWorldNamesComesInWithItsChangesListed) {
+  WorldDatabase d;
+  const ToolRun run = importCsv({d.directory(), d.csv("world.csv", worldCsv())});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (std::size_t i = 0; i < kWorldRows.size(); ++i) {
+    SCOPED_TRACE(kWorldRows[i].name);
+    // The fixture database holds 2 to 5; the rows take 6 on.
+    EXPECT_EQ(d.nameOf(static_cast<int>(6 + i)), kWorldRows[i].storedName);
+    EXPECT_EQ(d.notesOf(static_cast<int>(6 + i)), kWorldRows[i].storedNotes);
+  }
+  EXPECT_EQ(linesOf(run.err),
+            (std::vector<std::string>{
+                "acdir-import: 11 values with characters that code page 437 lacks were stored in "
+                "their nearest form (--strict skips their rows instead), the first 5:",
+                "  row 2, aircraftName: \"LN-\xc3\x98KS\" stored as \"LN-OKS\"",
+                "  row 2, userNotes: \"Bod\xc3\xb8 \xc3\xa5 \xc3\xa6\" stored as \"BODO \xc3\xa5 "
+                "\xc3\xa6\"",
+                "  row 3, aircraftName: \"PR-G\xc3\x83O\" stored as \"PR-GAO\"",
+                "  row 3, userNotes: \"S\xc3\xa3o Paulo \xe2\x80\x93 Guarulhos\" stored as \"SAO "
+                "PAULO - GUARULHOS\"",
+                "  row 4, aircraftName: \"SP-\xc5\x81\xc3\x93" "D\" stored as \"SP-LOD\"",
+                "acdir-import: 6 records added, 0 replaced, 0 rows skipped"}));
+
+  // The same rows as Windows-1252 writes those it can hold (not the Polish, Czech or Turkish).
+  WorldDatabase w;
+  const std::string cp1252 =
+      "aircraftName,userNotes\r\nLN-\xd8KS,Bod\xf8 \xe5 \xe6\r\nPR-G\xc3O,S\xe3o Paulo \x96 "
+      "Guarulhos\r\nD-EURO,\x80 120 000\r\n";
+  const ToolRun guessed = importCsv({w.directory(), "--dry-run", w.csv("w.csv", cp1252)});
+  EXPECT_EQ(guessed.status, 1);
+  EXPECT_EQ(linesOf(guessed.err).front(),
+            "row 2, column 1 (aircraftName): character 4 (byte 0xD8) is not UTF-8 (the file looks "
+            "like windows-1252: --encoding windows-1252) -- skipped");
+  const ToolRun told =
+      importCsv({w.directory(), "--encoding", "windows-1252", w.csv("w.csv", cp1252)});
+  EXPECT_EQ(told.status, 0) << told.err;
+  for (const int n : {6, 7}) EXPECT_EQ(w.nameOf(n), kWorldRows[static_cast<std::size_t>(n - 6)].storedName);
+  EXPECT_EQ(w.notesOf(8), "EUR 120 000");
+}
+
+TEST(ImportLetters, StrictRefusesWhatHasNoCodePage437FormAsBefore) {
+  WorldDatabase d;
+  const auto before = d.files();
+  const ToolRun run = importCsv({d.directory(), "--strict", d.csv("world.csv", worldCsv())});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> lines = linesOf(run.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(),
+            "row 2, column 1 (aircraftName): character 4 \"\xc3\x98\" (U+00D8) has no code page 437 "
+            "form -- skipped");
+  EXPECT_EQ(lines.back(), "acdir-import: 0 records added, 0 replaced, 6 rows skipped");
+  EXPECT_EQ(d.files(), before);
+}
+
+TEST(ImportLetters, EncodingsReadByteForByteAndTheLikelyOneIsNamed) {
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::vector<std::string> args;
+    std::string name;  // the stored name; empty when the row is refused
+    std::string firstLine;
+  };
+  const std::vector<Case> cases = {
+      {"code page 437 told", "aircraftName\r\n\x90" "CLAIR \x8e\r\n", {"--encoding", "cp437"},
+       "\x90" "CLAIR \x8e", ""},
+      {"code page 437 guessed", "aircraftName\r\n\x90" "CLAIR \x8e\x99\r\n", {}, "",
+       "row 2, column 1 (aircraftName): character 1 (byte 0x90) is not UTF-8 (the file looks like "
+       "cp437: --encoding cp437) -- skipped"},
+      {"latin-1", "aircraftName\r\n\xc9" "CLAIR\r\n", {"--encoding", "latin-1"}, "\x90" "CLAIR", ""},
+      {"a UTF-8 mark wins over what is told", "\xef\xbb\xbf" "aircraftName\r\n\xc3\x89" "CLAIR\r\n",
+       {"--encoding", "cp437"}, "\x90" "CLAIR", ""},
+      {"UTF-16 told by its mark",
+       std::string("\xff\xfe" "a\0i\0r\0c\0r\0a\0f\0t\0N\0a\0m\0e\0\r\0\n\0\xc9\0X\0\r\0\n\0", 34),
+       {}, "\x90X", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorldDatabase d;
+    std::vector<std::string> args{d.directory(), d.csv("in.csv", c.bytes)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = importCsv(args);
+    if (c.name.empty()) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(linesOf(run.err).front(), c.firstLine);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(d.nameOf(6), c.name);
+    }
+  }
+  WorldDatabase d;
+  EXPECT_EQ(importCsv({d.directory(), "--encoding", "ebcdic", d.csv("in.csv", "x")}).status, 2);
+}
+
+TEST(ExportEncoding, WritesTheSetAProgramNeedsWithTheNearestFormForTheRest) {
+  WorldDatabase d;
+  ASSERT_EQ(importCsv({d.directory(), d.csv("in.csv", "aircraftName,userNotes\r\n\xc3\x89T\xc3\x89,"
+                                                    "\xe2\x94\x80 \xc2\xbd\r\n")})
+                .status,
+            0);
+  const ToolRun utf8 = runTool(runExport, {d.directory()});
+  const ToolRun cp437 = runTool(runExport, {d.directory(), "--encoding", "cp437"});
+  const ToolRun latin1 = runTool(runExport, {d.directory(), "--encoding", "latin-1"});
+  const ToolRun cp1252 = runTool(runExport, {d.directory(), "--encoding", "windows-1252"});
+  EXPECT_NE(utf8.out.find("6,\xc3\x89T\xc3\x89,"), std::string::npos);
+  EXPECT_NE(cp437.out.find("6,\x90T\x90,"), std::string::npos) << "the stored bytes themselves";
+  EXPECT_NE(cp437.out.find(",\xc4 \xab,\r\n"), std::string::npos);
+  EXPECT_NE(latin1.out.find("6,\xc9T\xc9,"), std::string::npos);
+  EXPECT_NE(latin1.out.find(",- \xbd,\r\n"), std::string::npos) << "the box line as its nearest";
+  EXPECT_EQ(latin1.err,
+            "acdir-export: 1 character without a latin-1 form written as the nearest form, or as ?\n"
+            "acdir-export: 5 records written\n");
+  EXPECT_EQ(cp1252.out, latin1.out);
 }
 
 }  // namespace
