@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <ostream>
+#include <stdexcept>
 
 #include "platform/version.h"
 
@@ -16,9 +17,29 @@ constexpr int kFirstLongOnly = 2000;
 
 }  // namespace
 
-std::optional<std::string> CommandLine::value(const std::string& option) const {
-  auto it = values.find(option);
-  if (it == values.end()) return std::nullopt;
+const OptionSpec& CommandLine::declared(std::string_view option, bool takesValue) const {
+  const std::string_view name = program_ != nullptr ? program_->name : "a program";
+  if (program_ != nullptr) {
+    for (const OptionSpec& o : program_->options) {
+      if (o.name != option) continue;
+      if (o.takesValue == takesValue) return o;
+      throw std::logic_error(std::string(name) + " asks " +
+                             (takesValue ? "for the value of the flag --" : "whether --") +
+                             std::string(option) +
+                             (takesValue ? "" : " is set, which takes a value"));
+    }
+  }
+  throw std::logic_error(std::string(name) + " asks for --" + std::string(option) +
+                         ", which it does not declare");
+}
+
+bool CommandLine::has(std::string_view option) const {
+  return flags_.count(declared(option, false).name) != 0;
+}
+
+std::optional<std::string> CommandLine::value(std::string_view option) const {
+  const auto it = values_.find(declared(option, true).name);
+  if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
@@ -31,6 +52,7 @@ int usageError(const ProgramSpec& program, std::string_view what, std::ostream& 
 std::optional<int> parseCommandLine(const ProgramSpec& program,
                                     const std::vector<std::string>& args, CommandLine& line,
                                     std::ostream& out, std::ostream& err) {
+  line.program_ = &program;
   // getopt_long wants argv as C strings it may permute; the names must outlive the parse.
   std::vector<std::string> argStore;
   argStore.reserve(args.size() + 1);
@@ -102,9 +124,9 @@ std::optional<int> parseCommandLine(const ProgramSpec& program,
       return usageError(program, what + " needs a value", err);
     } else if (const OptionSpec* o = specOf(code)) {
       if (o->takesValue) {
-        line.values[std::string(o->name)] = optarg;
+        line.values_[std::string(o->name)] = optarg;
       } else {
-        line.flags.insert(std::string(o->name));
+        line.flags_.insert(std::string(o->name));
       }
     }
   }
