@@ -88,21 +88,13 @@ reliability-full: build build-asan
 	@cd $(ASAN_BUILD) && ACDIR_MONKEY_KEYS=100000 ctest --output-on-failure -R 'Monkey\.'
 
 # The share benchmark (bench/share_bench.cpp) in the Release build: the program's operations on
-# the local disk and on a FUSE file system that delays every request (libfuse3 and fuse3, which
-# it installs when run as root). Not part of `make test`. BENCH_ARGS are passed on, for example
+# the local disk and on a FUSE file system that delays every request, at 1 ms and at 5 ms a
+# request over a link of 10 Mbit/s, with their requests, bytes and floors; it fails when an
+# operation's requests are over its budget. Needs libfuse3 and fuse3 (`make deps` installs them)
+# and the right to mount. BENCH_ARGS replace the defaults, for example
 # BENCH_ARGS="--delay-us 2000 --runs 5".
-BENCH_PACKAGES = libfuse3-dev fuse3
-BENCH_ARGS ?=
+BENCH_ARGS ?= --delay-us 1000,5000 --mbit 10
 bench-share: deps
-	@missing=""; for p in $(BENCH_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; apt-get update -qq; \
-	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
-	  else echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; fi; \
-	fi
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target acdir_share_bench
 	@$(RELEASE_BUILD)/bench/acdir_share_bench $(BENCH_ARGS)

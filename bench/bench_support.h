@@ -1,10 +1,10 @@
-// What the benchmarks share: timing, and the floors every figure is held against. A floor is raw
-// system calls measured in the same run, never the program's own code:
-//   - the prescribed model: a letter file opened once and read one 2-byte entry at a time, and
-//     for every record read a test (stat), open, read and close of RECORD.IDX, then the same of
-//     AIRCRAFT.DAT; the full listing reads every record twice, the second time in name order;
-//   - whole files: open, one read of the whole file, close, for each file an operation needs.
-// Also the full listing run in the real program on a pseudo-terminal behind libvterm.
+// What the benchmarks share: timing, and the floors every figure is held against. A floor is the
+// physical cost of the operation's file work, in raw system calls measured in the same run, never
+// the program's own code: each file the operation needs opened once, the bytes it needs read in
+// one read (a whole file where it needs all of it), the bytes it changes written in place, each
+// written file synced, and closed. The floors that write put back the bytes that are there, so
+// that the database stays as it was. Also the full listing run in the real program on a
+// pseudo-terminal behind libvterm, and `cat` of its lines in the same kind of terminal.
 #pragma once
 
 #include <fcntl.h>
@@ -71,67 +71,6 @@ inline int rawValue(const std::uint8_t* bytes) {
   return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-// One record operation of the prescribed model: test, open, read, close.
-inline void rawTestOpenReadClose(const std::string& path, void* out, std::size_t length,
-                                 off_t offset) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) failRaw("stat", path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failRaw("open", path);
-  if (::pread(fd, out, length, offset) < 0) failRaw("pread", path);
-  ::close(fd);
-}
-
-// One record read of the prescribed model: the slot from RECORD.IDX, then the record; its name.
-inline std::string rawReadName(const RawPaths& paths, int number) {
-  std::uint8_t slot[2] = {0, 0};
-  rawTestOpenReadClose(paths.index, slot, 2, off_t(number - 1) * 2);
-  std::uint8_t record[236] = {};
-  rawTestOpenReadClose(paths.data, record, sizeof record, off_t(rawValue(slot) - 1) * 236);
-  return std::string(reinterpret_cast<const char*>(record), 20);
-}
-
-// A letter file's entries the prescribed way: opened once, one 2-byte read per record.
-inline std::vector<int> rawLetterEntries(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failRaw("open", path);
-  std::uint8_t bytes[2] = {0, 0};
-  if (::pread(fd, bytes, 2, 0) < 0) failRaw("pread", path);
-  std::vector<int> entries;
-  for (int k = 2; k <= rawValue(bytes); ++k) {
-    std::uint8_t entry[2] = {0, 0};
-    if (::pread(fd, entry, 2, off_t(k - 1) * 2) < 0) failRaw("pread", path);
-    entries.push_back(rawValue(entry));
-  }
-  ::close(fd);
-  return entries;
-}
-
-// The name scan's floor: every entry of one letter file read, its name compared.
-inline int rawPrescribedScan(const RawPaths& paths, char letter, const std::string& prefix) {
-  int matches = 0;
-  for (int number : rawLetterEntries(paths.letter(letter))) {
-    if (rawReadName(paths, number).starts_with(prefix)) ++matches;
-  }
-  return matches;
-}
-
-// The full listing's floor: per letter, every record read for its name, then again in name order.
-inline std::size_t rawPrescribedListing(const RawPaths& paths) {
-  std::size_t listed = 0;
-  for (const std::string& path : paths.letters) {
-    const std::vector<int> numbers = rawLetterEntries(path);
-    std::vector<std::string> names;
-    for (int number : numbers) names.push_back(rawReadName(paths, number));
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
-    for (std::size_t i : order) listed += rawReadName(paths, numbers[i]).size();
-  }
-  return listed;
-}
-
 // A whole file: open, read to the end in one call (a second one finds the end), close.
 inline std::size_t rawWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -155,6 +94,120 @@ inline std::size_t rawWholeFile(const std::string& path) {
 inline std::size_t rawWholeFiles(const RawPaths& paths, const std::string& letters) {
   std::size_t bytes = rawWholeFile(paths.index) + rawWholeFile(paths.data);
   for (char c : letters) bytes += rawWholeFile(paths.letter(c));
+  return bytes;
+}
+
+// One file opened for a floor, closed (and synced, when written) at the end.
+class RawFile {
+ public:
+  RawFile(const std::string& path, int flags) : path_(path) {
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd_ < 0) failRaw("open", path);
+  }
+  ~RawFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+  std::vector<std::uint8_t> read(off_t offset, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    const ssize_t n = ::pread(fd_, bytes.data(), length, offset);
+    if (n < 0) failRaw("pread", path_);
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+  }
+  void write(off_t offset, const std::vector<std::uint8_t>& bytes) {
+    if (::pwrite(fd_, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) {
+      failRaw("pwrite", path_);
+    }
+    written_ = true;
+  }
+  // Puts back the `length` bytes at `offset` as they are (read before, as part of the floor).
+  void rewrite(off_t offset, const std::vector<std::uint8_t>& from, std::size_t at,
+               std::size_t length) {
+    write(offset, std::vector<std::uint8_t>(from.begin() + static_cast<std::ptrdiff_t>(at),
+                                            from.begin() + static_cast<std::ptrdiff_t>(at + length)));
+  }
+  void close() {
+    if (written_ && ::fsync(fd_) != 0) failRaw("fsync", path_);
+    if (::close(fd_) != 0) failRaw("close", path_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool written_ = false;
+};
+
+// The floor of reading record `number`: its slot in RECORD.IDX, its 236 bytes in AIRCRAFT.DAT.
+inline std::size_t rawRecordRead(const RawPaths& paths, int number) {
+  RawFile index(paths.index, O_RDONLY);
+  const std::vector<std::uint8_t> slot = index.read(off_t(number - 1) * 2, 2);
+  index.close();
+  RawFile data(paths.data, O_RDONLY);
+  const int position = slot.size() == 2 ? rawValue(slot.data()) : 0;
+  const std::size_t got = data.read(off_t(std::max(position, 1) - 1) * 236, 236).size();
+  data.close();
+  return got;
+}
+
+// The floor of a DELETE of `number` from the letter file `letter`: the slot read and written,
+// the letter file read whole and its moved entry and count written; both synced.
+inline std::size_t rawDelete(const RawPaths& paths, int number, char letter) {
+  RawFile index(paths.index, O_RDWR);
+  const std::vector<std::uint8_t> slot = index.read(off_t(number - 1) * 2, 2);
+  index.rewrite(off_t(number - 1) * 2, slot, 0, slot.size());
+  index.close();
+  RawFile entries(paths.letter(letter), O_RDWR);
+  const std::vector<std::uint8_t> all = entries.read(0, 1 << 16);
+  const std::size_t last = all.size() >= 4 ? all.size() - 2 : 0;
+  entries.rewrite(off_t(last), all, last, 2);
+  entries.rewrite(0, all, 0, 2);
+  entries.close();
+  return all.size();
+}
+
+// The floor of storing a new record `number` under `letter`: RECORD.IDX's count and the slot
+// read and written, the record written at the end of AIRCRAFT.DAT, the letter file's count read
+// and its entry and count written; all three synced. (The writes land on the last record and
+// the last entry in place, of the same length.)
+inline std::size_t rawStore(const RawPaths& paths, int number, char letter) {
+  RawFile index(paths.index, O_RDWR);
+  const std::vector<std::uint8_t> head = index.read(0, 2);
+  const std::vector<std::uint8_t> slot = index.read(off_t(number - 1) * 2, 2);
+  index.rewrite(0, head, 0, head.size());
+  index.rewrite(off_t(number - 1) * 2, slot, 0, slot.size());
+  index.close();
+  struct stat st {};
+  if (::stat(paths.data.c_str(), &st) != 0) failRaw("stat", paths.data);
+  RawFile data(paths.data, O_RDWR);
+  const off_t lastRecord = std::max<off_t>(0, st.st_size - 236);
+  const std::vector<std::uint8_t> record = data.read(lastRecord, 236);
+  data.rewrite(lastRecord, record, 0, record.size());
+  data.close();
+  RawFile entries(paths.letter(letter), O_RDWR);
+  const std::vector<std::uint8_t> count = entries.read(0, 2);
+  const off_t end = count.size() == 2 ? off_t(rawValue(count.data()) - 1) * 2 : 0;
+  const std::vector<std::uint8_t> entry = entries.read(end, 2);
+  entries.rewrite(end, entry, 0, entry.size());
+  entries.rewrite(0, count, 0, count.size());
+  entries.close();
+  return record.size();
+}
+
+// The floor of writing a database of the sizes `sizes` holds (file name, bytes) into the
+// directory `directory`: each file created, written in one write, synced and closed.
+inline std::size_t rawWriteFiles(const std::filesystem::path& directory,
+                                 const std::vector<std::pair<std::string, std::size_t>>& sizes) {
+  std::filesystem::create_directories(directory);
+  std::size_t bytes = 0;
+  for (const auto& [name, size] : sizes) {
+    RawFile out((directory / name).string(), O_RDWR | O_CREAT | O_TRUNC);
+    out.write(0, std::vector<std::uint8_t>(size, 0));
+    out.close();
+    bytes += size;
+  }
   return bytes;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -26,7 +27,20 @@ std::uint64_t RequestTally::total() const {
 RequestTally RequestTally::operator-(const RequestTally& earlier) const {
   RequestTally d;
   for (std::size_t i = 0; i < kRequestKinds; ++i) d.counts[i] = counts[i] - earlier.counts[i];
+  d.bytesRead = bytesRead - earlier.bytesRead;
+  d.bytesWritten = bytesWritten - earlier.bytesWritten;
   return d;
+}
+
+std::string RequestTally::bytesText() const {
+  char text[64];
+  if (bytesWritten == 0) {
+    std::snprintf(text, sizeof text, "%.3f MB read", static_cast<double>(bytesRead) / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.3f MB read, %.3f MB written",
+                  static_cast<double>(bytesRead) / 1e6, static_cast<double>(bytesWritten) / 1e6);
+  }
+  return text;
 }
 
 std::string RequestTally::text() const {
@@ -41,12 +55,45 @@ std::string RequestTally::text() const {
   return out + ")";
 }
 
-void LatencyFs::State::answer(Request r) const {
-  const_cast<State*>(this)->count(r);
-  timespec wait{static_cast<time_t>(delay.count() / 1000000),
-                static_cast<long>(delay.count() % 1000000) * 1000};
+namespace {
+
+void sleepFor(std::chrono::nanoseconds span) {
+  if (span <= std::chrono::nanoseconds::zero()) return;
+  timespec wait{static_cast<time_t>(span.count() / 1000000000),
+                static_cast<long>(span.count() % 1000000000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) == EINTR) {
   }
+}
+
+}  // namespace
+
+void LatencyFs::State::answer(Request r, const char* path) {
+  counts[static_cast<std::size_t>(r)].fetch_add(1);
+  if (trace.load() != nullptr) {
+    std::lock_guard<std::mutex> guard(link);
+    if (std::FILE* out = trace.load()) {
+      std::fprintf(out, "%s %s\n", kRequestNames[static_cast<std::size_t>(r)], path ? path : "-");
+    }
+  }
+  sleepFor(std::chrono::microseconds(delayUs.load()));
+}
+
+void LatencyFs::State::transferred(Request r, std::uint64_t bytes) {
+  (r == Request::kRead ? bytesRead : bytesWritten).fetch_add(bytes);
+  const std::uint64_t rate = bytesPerSecond.load();
+  if (rate == 0 || bytes == 0) return;
+  const auto transfer =
+      std::chrono::nanoseconds(static_cast<std::int64_t>(bytes * 1000000000ull / rate));
+  std::chrono::steady_clock::time_point done;
+  {
+    std::lock_guard<std::mutex> guard(link);
+    if (std::FILE* out = trace.load()) {
+      std::fprintf(out, "  %llu bytes\n", static_cast<unsigned long long>(bytes));
+    }
+    done = std::max(std::chrono::steady_clock::now(), linkFree) + transfer;
+    linkFree = done;
+  }
+  sleepFor(done - std::chrono::steady_clock::now());
 }
 
 namespace {
@@ -80,18 +127,18 @@ void* init(fuse_conn_info*, fuse_config* cfg) {
 }
 
 int getattr(const char* path, struct stat* st, fuse_file_info* fi) {
-  state().answer(Request::kStat);
+  state().answer(Request::kStat, path);
   if (fi) return result(::fstat(fd(fi), st));
   return result(::fstatat(state().source, local(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
 }
 
 int access(const char* path, int mask) {
-  state().answer(Request::kStat);
+  state().answer(Request::kStat, path);
   return result(::faccessat(state().source, local(path).c_str(), mask, 0));
 }
 
 int readlink(const char* path, char* buffer, size_t size) {
-  state().answer(Request::kStat);
+  state().answer(Request::kStat, path);
   const ssize_t n = ::readlinkat(state().source, local(path).c_str(), buffer, size - 1);
   if (n < 0) return -errno;
   buffer[n] = '\0';
@@ -99,22 +146,22 @@ int readlink(const char* path, char* buffer, size_t size) {
 }
 
 int mkdir(const char* path, mode_t mode) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   return result(::mkdirat(state().source, local(path).c_str(), mode));
 }
 
 int unlink(const char* path) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   return result(::unlinkat(state().source, local(path).c_str(), 0));
 }
 
 int rmdir(const char* path) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   return result(::unlinkat(state().source, local(path).c_str(), AT_REMOVEDIR));
 }
 
 int symlink(const char* target, const char* path) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   return result(::symlinkat(target, state().source, local(path).c_str()));
 }
 
@@ -125,19 +172,19 @@ int rename(const char* from, const char* to, unsigned int flags) {
 }
 
 int chmod(const char* path, mode_t mode, fuse_file_info* fi) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   if (fi) return result(::fchmod(fd(fi), mode));
   return result(::fchmodat(state().source, local(path).c_str(), mode, 0));
 }
 
 int chown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   if (fi) return result(::fchown(fd(fi), uid, gid));
   return result(::fchownat(state().source, local(path).c_str(), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int truncate(const char* path, off_t size, fuse_file_info* fi) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   if (fi) return result(::ftruncate(fd(fi), size));
   const int f = ::openat(state().source, local(path).c_str(), O_WRONLY | O_CLOEXEC);
   if (f < 0) return -errno;
@@ -147,7 +194,7 @@ int truncate(const char* path, off_t size, fuse_file_info* fi) {
 }
 
 int utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
-  state().answer(Request::kOther);
+  state().answer(Request::kOther, path);
   if (fi) return result(::futimens(fd(fi), times));
   return result(::utimensat(state().source, local(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
 }
@@ -163,22 +210,26 @@ int openFile(const char* path, fuse_file_info* fi, mode_t mode, bool create) {
 }
 
 int open(const char* path, fuse_file_info* fi) {
-  state().answer(Request::kOpen);
+  state().answer(Request::kOpen, path);
   return openFile(path, fi, 0, false);
 }
 
 int create(const char* path, mode_t mode, fuse_file_info* fi) {
-  state().answer(Request::kOpen);
+  state().answer(Request::kOpen, path);
   return openFile(path, fi, mode, true);
 }
 
-int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
-  state().answer(Request::kRead);
-  return static_cast<int>(result(static_cast<int>(::pread(fd(fi), buffer, size, offset))));
+int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
+  state().answer(Request::kRead, path);
+  const ssize_t n = ::pread(fd(fi), buffer, size, offset);
+  if (n < 0) return -errno;
+  state().transferred(Request::kRead, static_cast<std::uint64_t>(n));
+  return static_cast<int>(n);
 }
 
-int write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
-  state().answer(Request::kWrite);
+int write(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
+  state().answer(Request::kWrite, path);
+  state().transferred(Request::kWrite, size);
   return static_cast<int>(result(static_cast<int>(::pwrite(fd(fi), buffer, size, offset))));
 }
 
@@ -187,24 +238,24 @@ int statfs(const char*, struct statvfs* st) {
   return result(::fstatvfs(state().source, st));
 }
 
-int flush(const char*, fuse_file_info*) {
-  state().answer(Request::kClose);
+int flush(const char* path, fuse_file_info*) {
+  state().answer(Request::kClose, path);
   return 0;
 }
 
-int release(const char*, fuse_file_info* fi) {
-  state().answer(Request::kClose);
+int release(const char* path, fuse_file_info* fi) {
+  state().answer(Request::kClose, path);
   ::close(fd(fi));
   return 0;
 }
 
-int fsync(const char*, int dataOnly, fuse_file_info* fi) {
-  state().answer(Request::kFsync);
+int fsync(const char* path, int dataOnly, fuse_file_info* fi) {
+  state().answer(Request::kFsync, path);
   return result(dataOnly ? ::fdatasync(fd(fi)) : ::fsync(fd(fi)));
 }
 
 int opendir(const char* path, fuse_file_info* fi) {
-  state().answer(Request::kOpen);
+  state().answer(Request::kOpen, path);
   const int f = ::openat(state().source, local(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (f < 0) return -errno;
   DIR* d = ::fdopendir(f);
@@ -217,9 +268,9 @@ int opendir(const char* path, fuse_file_info* fi) {
   return 0;
 }
 
-int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* fi,
+int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* fi,
             fuse_readdir_flags) {
-  state().answer(Request::kDirectoryRead);
+  state().answer(Request::kDirectoryRead, path);
   DIR* d = reinterpret_cast<DIR*>(fi->fh);
   ::rewinddir(d);
   while (dirent* e = ::readdir(d)) {
@@ -247,11 +298,11 @@ int fsyncdir(const char*, int, fuse_file_info* fi) {
 // libfuse itself calls this with an unlock of the whole file at every flush, to drop a POSIX
 // owner's locks on close; that is no request of the client. Open file description locks go with
 // the local descriptor at release, so it is left alone.
-int lock(const char*, fuse_file_info* fi, int cmd, struct flock* lk) {
+int lock(const char* path, fuse_file_info* fi, int cmd, struct flock* lk) {
   if (cmd == F_SETLK && lk->l_type == F_UNLCK && lk->l_start == 0 && lk->l_len == 0 && fi->flush) {
     return 0;
   }
-  state().answer(Request::kLock);
+  state().answer(Request::kLock, path);
   int ofd = F_OFD_SETLK;
   if (cmd == F_GETLK) ofd = F_OFD_GETLK;
   if (cmd == F_SETLKW) ofd = F_OFD_SETLKW;
@@ -306,9 +357,10 @@ std::string LatencyFs::whyUnavailable() {
   return "";
 }
 
-LatencyFs::LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay)
+LatencyFs::LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay,
+                     std::uint64_t bytesPerSecond)
     : state_(std::make_unique<State>()), mountPoint_(std::move(mountPoint)) {
-  state_->delay = delay;
+  setLink(delay, bytesPerSecond);
   state_->source = ::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (state_->source < 0) throw std::runtime_error("cannot open " + source);
   // Other users of the machine may reach it (the program runs as the same user anyway).
@@ -346,12 +398,31 @@ void LatencyFs::unmount() {
   fuse_destroy(fuse_);
   fuse_ = nullptr;
   ::close(state_->source);
+  traceTo("");
 }
 
 RequestTally LatencyFs::tally() const {
   RequestTally t;
   for (std::size_t i = 0; i < kRequestKinds; ++i) t.counts[i] = state_->counts[i].load();
+  t.bytesRead = state_->bytesRead.load();
+  t.bytesWritten = state_->bytesWritten.load();
   return t;
+}
+
+void LatencyFs::setLink(std::chrono::microseconds delay, std::uint64_t bytesPerSecond) {
+  state_->delayUs = delay.count();
+  state_->bytesPerSecond = bytesPerSecond;
+}
+
+void LatencyFs::traceMark(const std::string& text) {
+  std::lock_guard<std::mutex> guard(state_->link);
+  if (std::FILE* out = state_->trace.load()) std::fprintf(out, "== %s\n", text.c_str());
+}
+
+void LatencyFs::traceTo(const std::string& path) {
+  std::lock_guard<std::mutex> guard(state_->link);
+  if (std::FILE* out = state_->trace.load()) std::fclose(out);
+  state_->trace = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
 }
 
 }  // namespace acdir::bench

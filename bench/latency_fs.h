@@ -7,6 +7,12 @@
 // to the local files as open file description locks, so two programs on the mount exclude each
 // other as they would on the share.
 //
+// The link: each request waits the delay (the round trip); with a bandwidth set, the bytes a
+// read returns or a write carries then pass one link shared by all requests, one transfer after
+// another, at that many bytes a second. The bytes read and written are counted beside the
+// requests. With a trace file set, every request is written to it as one line (its kind, the
+// path, the bytes), to tell which system call of a program made which requests.
+//
 // The file system runs on threads of the process that mounts it; unmount (or the destructor)
 // takes it down again. Mounting needs /dev/fuse and the right to mount (root, or fusermount3).
 #pragma once
@@ -15,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -31,11 +39,15 @@ inline constexpr std::array<const char*, kRequestKinds> kRequestNames = {
 
 struct RequestTally {
   std::array<std::uint64_t, kRequestKinds> counts{};
+  std::uint64_t bytesRead = 0;
+  std::uint64_t bytesWritten = 0;
   std::uint64_t total() const;
   std::uint64_t of(Request r) const { return counts[static_cast<std::size_t>(r)]; }
   RequestTally operator-(const RequestTally& earlier) const;
   // "1234 (stat 10, open 4, ...)", kinds that did not occur left out.
   std::string text() const;
+  // "2.36 MB read, 0.01 MB written", the written part left out when nothing was written.
+  std::string bytesText() const;
 };
 
 class LatencyFs {
@@ -44,23 +56,37 @@ class LatencyFs {
   static std::string whyUnavailable();
 
   // Mounts `source` at `mountPoint` (an empty directory), delaying each request by `delay`.
-  // Throws std::runtime_error when the mount fails.
-  LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay);
+  // `bytesPerSecond` 0 is a link of no limit. Throws std::runtime_error when the mount fails.
+  LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay,
+            std::uint64_t bytesPerSecond = 0);
   ~LatencyFs();
   LatencyFs(const LatencyFs&) = delete;
   LatencyFs& operator=(const LatencyFs&) = delete;
 
   // The requests answered so far.
   RequestTally tally() const;
+  // A new delay and bandwidth for the requests from now on.
+  void setLink(std::chrono::microseconds delay, std::uint64_t bytesPerSecond);
+  // Writes every request from now on to `path` (empty: no more trace).
+  void traceTo(const std::string& path);
+  // A line of the caller's in the trace, between the requests ("== listing").
+  void traceMark(const std::string& text);
   void unmount();
 
   // Used by the request handlers.
   struct State {
     int source = -1;  // the local directory, open
-    std::chrono::microseconds delay{};
+    std::atomic<std::int64_t> delayUs{0};
+    std::atomic<std::uint64_t> bytesPerSecond{0};
     std::array<std::atomic<std::uint64_t>, kRequestKinds> counts{};
-    void answer(Request r) const;
-    void count(Request r) { counts[static_cast<std::size_t>(r)].fetch_add(1); }
+    std::atomic<std::uint64_t> bytesRead{0}, bytesWritten{0};
+    std::mutex link;                                // guards linkFree and trace
+    std::chrono::steady_clock::time_point linkFree;  // when the last transfer ends
+    std::atomic<std::FILE*> trace{nullptr};  // written under `link`
+    // Counts the request, waits the round trip; for `path` (traced), without bytes.
+    void answer(Request r, const char* path = nullptr);
+    // Reads and writes: their bytes pass the link after the round trip.
+    void transferred(Request r, std::uint64_t bytes);
   };
 
  private:

@@ -1,14 +1,13 @@
 // The full listing's speed end to end: builds a directory of 9,998 records whose names are as
 // skewed as a real fleet (thousands under C), runs the real program on a pseudo-terminal behind
-// libvterm, and times F1 from the key to the statistics window. The same terminal then shows the
-// same 9,998 listing lines with `cat`, and the floors of raw system calls are measured in the
-// same run (bench/bench_support.h): the prescribed model (every record read twice, each read
-// testing, opening, reading and closing both files) and the whole files read once. The figures
-// of merit are
+// libvterm, and times F1 from the key to the statistics window. The same kind of terminal then
+// shows the same 9,998 listing lines with `cat`, and the floor of the file work, each file read
+// once in raw system calls (bench/bench_support.h), is measured in the same run. The figure of
+// merit is
 //
-//   listing / (cat + prescribed floor), goal at most 1.0, and listing / (cat + whole files).
+//   listing / (cat + each file read once), goal at most 1.15.
 //
-// Each time is the median of several runs.
+// Each time is the median of several runs, which interleave. Exit status 1 above the goal.
 //
 // Usage: acdir_listing_bench [RUNS [PROGRAM]]   (3 runs of the acdir built with it by default;
 // PROGRAM may be another build, or a wrapper that runs acdir under a profiler)
@@ -51,6 +50,7 @@ using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr int kRecords = 9998;  // record numbers 2 to 9999; 2 is INSTALL's sample
+constexpr double kGoal = 1.15;
 
 using bench::HeadlessProgram;
 
@@ -163,10 +163,9 @@ int run(int runs, const std::string& program) {
   const bench::RawPaths paths(dir.path() / "NV" / "AIRCRAFT");
   bench::TerminalListing listing(dir.path(), program, kRecords);
   bench::TerminalCat cat(linesFile);
-  std::vector<double> prescribed, whole, headless, cats, listings;
+  std::vector<double> whole, headless, cats, listings;
   std::size_t sink = 0;
   for (int i = 0; i < runs; ++i) {
-    prescribed.push_back(bench::secondsOf([&] { sink += bench::rawPrescribedListing(paths); }));
     whole.push_back(bench::secondsOf(
         [&] { sink += bench::rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); }));
     headless.push_back(headlessListing(dir.path()));
@@ -174,24 +173,21 @@ int run(int runs, const std::string& program) {
     listings.push_back(listing.once());
     std::printf(
         "  run %d: listing %.3f s (program CPU %.3f s, terminal CPU %.3f s), cat %.3f s, "
-        "prescribed floor %.3f s, whole files %.4f s, headless listing %.3f s\n",
+        "files read once %.4f s, headless listing %.3f s\n",
         i + 1, listings.back(), listing.programCpu, listing.terminalCpu, cats.back(),
-        prescribed.back(), whole.back(), headless.back());
+        whole.back(), headless.back());
   }
   const double listTime = bench::median(listings);
   const double catTime = bench::median(cats);
-  const double floorTime = bench::median(prescribed);
   const double wholeTime = bench::median(whole);
+  const double ratio = listTime / (catTime + wholeTime);
   std::printf("listing (F1 to the statistics window):  %.3f s\n", listTime);
   std::printf("cat of the same %d lines:               %.3f s\n", kRecords, catTime);
-  std::printf("raw floor, prescribed model (2 passes): %.3f s\n", floorTime);
-  std::printf("raw floor, whole files:                 %.4f s\n", wholeTime);
+  std::printf("each file read once:                    %.4f s\n", wholeTime);
   std::printf("(the listing on the headless console:   %.3f s)\n", bench::median(headless));
-  std::printf("ratio listing / (cat + prescribed floor): %.2f (goal <= 1.0)\n",
-              listTime / (catTime + floorTime));
-  std::printf("ratio listing / (cat + whole files):      %.2f\n", listTime / (catTime + wholeTime));
+  std::printf("ratio listing / (cat + files read once): %.2f (goal <= %.2f)\n", ratio, kGoal);
   if (sink == 0) std::printf("(nothing read)\n");
-  return 0;
+  return ratio <= kGoal ? 0 : 1;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The directory on a share one round trip away: the program's operations on the local disk and
 // through the delaying pass-through file system (bench/latency_fs.h), each with its time, the
-// requests the share answered, and the ratio share/local; and the floors of raw system calls,
-// measured in the same run (bench/bench_support.h).
+// requests the share answered (lock requests included) and the bytes it read and wrote, beside
+// the floor of each: its files each read once, measured in the same run (bench/bench_support.h).
+// Every operation's requests on the share are held against its budget; the benchmark fails when
+// one is over.
 //
 // The database: 9,998 records (4,193 under A), written straight into its files; the program's
 // parameter file names C:\NV\AIRCRAFT\ below the directory the program starts in. Operations:
@@ -17,10 +19,19 @@
 // Headless operations run the program's own code in this process on the headless backend
 // (waits take no time); the others run the built programs.
 //
-// Usage: acdir_share_bench [--delay-us N] [--records N] [--import-rows N] [--runs N]
-//                          [--only op,op,...] [--limit SECONDS] [--no-share]
-// --limit ends an operation's runs on the share once one run took longer (the figure printed is
-// that run's). Exit status 0, also when the share cannot be mounted (it says why and skips).
+// Usage: acdir_share_bench [--delay-us N[,N...]] [--mbit N] [--records N] [--import-rows N]
+//                          [--runs N] [--only op,op,...] [--limit SECONDS] [--no-share]
+//                          [--budgets] [--ceilings op=N,...] [--trace FILE]
+// Each delay is measured in turn on the same mount (1 ms by default); --mbit limits the link's
+// bandwidth (megabits a second, 0 for none). --limit ends an operation's runs on the share once
+// one run took longer (the figure printed is that run's). --budgets is the short form: one run of
+// each operation on the share at the first delay, no local runs and no floors, and exit status 77
+// when the share cannot be mounted. --ceilings holds the operations named to another limit than
+// their budget for the exit status (one not met yet is held to what it makes now, so that no
+// change makes more); the budget is still printed, OVER where it is not met. --trace writes
+// every request of the share to FILE.
+// Exit status 1 when an operation's requests are over its budget; 0 otherwise, also when the
+// share cannot be mounted without --budgets (it says why and skips).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,29 +70,60 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Options {
-  std::chrono::microseconds delay{1000};
+  std::vector<std::chrono::microseconds> delays{std::chrono::microseconds(1000)};
+  std::uint64_t bytesPerSecond = 0;  // the link's bandwidth; 0 for none
   int records = testing::kFleetRecords;
   int importRows = -1;  // all
   int runs = 3;
   std::set<std::string> only;
   double limit = 120;
   bool share = true;
+  bool budgetsOnly = false;
+  // Operations held to another limit than their budget for the exit status (--ceilings).
+  std::map<std::string, std::uint64_t> ceilings;
+  std::string trace;
   bool wants(const std::string& op) const { return only.empty() || only.count(op) > 0; }
+};
+
+// The most requests each operation may make on the share, lock requests included.
+const std::map<std::string, std::uint64_t> kBudgets = {
+    {"listing", 150}, {"scan", 40},    {"get", 20},    {"add", 30},
+    {"delete", 25},   {"export", 150}, {"check", 150}, {"import", 400},
+};
+
+// The floor each operation is held against (bench/bench_support.h).
+const std::map<std::string, std::string> kFloorOf = {
+    {"listing", "all files"},   {"export", "all files"}, {"check", "all files"},
+    {"scan", "files of A"},     {"get", "record read"},  {"delete", "delete"},
+    {"add", "read and store"},  {"save", "store"},       {"import", "files written"},
 };
 
 // One place the database lives: the local directory, or the same one through the mount.
 struct Place {
   std::string name;
   fs::path root;                     // where the program starts; NV/AIRCRAFT below it
-  const LatencyFs* share = nullptr;  // the mount, whose requests are counted
+  LatencyFs* share = nullptr;  // the mount, whose requests are counted
+  fs::path source;                   // for the share: the local directory below the mount
   RequestTally tally() const { return share ? share->tally() : RequestTally{}; }
+  void mark(const std::string& text) const {
+    if (share) share->traceMark(text);
+  }
   fs::path dataDirectory() const { return root / "NV" / "AIRCRAFT"; }
+  // Where a path below the place is reached without the share (to set up, not to measure).
+  fs::path direct(const fs::path& below) const { return (share ? source : root) / below; }
 };
 
 struct Figure {
   double seconds = 0;
   RequestTally requests;
   int runs = 0;
+};
+
+// The figures of one place: the local disk, or the share at one delay.
+struct Figures {
+  std::string title;
+  bool share = false;
+  std::map<std::string, Figure> operations, floors;
 };
 
 // Runs `work` up to `runs` times at `place`; the median time and the requests of one run.
@@ -116,11 +158,23 @@ void installFresh(const fs::path& root) {
   installDatabase(h.program);
 }
 
+// The files of a data directory and their sizes.
+std::vector<std::pair<std::string, std::size_t>> fileSizes(const fs::path& directory) {
+  std::vector<std::pair<std::string, std::size_t>> sizes;
+  for (const fs::directory_entry& e : fs::directory_iterator(directory)) {
+    if (e.is_regular_file()) {
+      sizes.emplace_back(e.path().filename().string(), static_cast<std::size_t>(e.file_size()));
+    }
+  }
+  return sizes;
+}
+
 class Bench {
  public:
   Bench(Options options, fs::path work) : o_(std::move(options)), work_(std::move(work)) {}
 
-  void run() {
+  // The exit status.
+  int run() {
     const fs::path source = work_ / "share-source";
     const fs::path mount = work_ / "share";
     const fs::path local = work_ / "local";
@@ -132,42 +186,68 @@ class Bench {
     fs::create_directories(mount);
     // Directories older than a kept listing of their names needs, as on a database in daily use.
     std::this_thread::sleep_for(DirectoryNames::kCoarseSettle);
-
-    std::printf("database: %d records, %d under A; delay %lld us a request; %d runs\n", o_.records,
-                underA(), static_cast<long long>(o_.delay.count()), o_.runs);
-    const Place localPlace{"local", local, nullptr};
     exportedCsv_ = work_ / "exported.csv";
-    runAll(localPlace, local_);
-    floors(localPlace, localFloors_, true);
+    if (o_.budgetsOnly) {
+      // The import needs the exported rows even when the export is not measured.
+      std::string errors;
+      if (runQuietly({ACDIR_EXPORT, (local / "NV" / "AIRCRAFT").string(), "--output",
+                      exportedCsv_.string()},
+                     &errors) != 0) {
+        throw std::runtime_error("acdir-export: " + errors);
+      }
+    }
 
-    if (!o_.share) {
-      report(false);
-      return;
+    std::printf("database: %d records, %d under A; %d run%s\n", o_.records, underA(), o_.runs,
+                o_.runs == 1 ? "" : "s");
+    const Place localPlace{"local", local, nullptr, {}};
+    if (!o_.budgetsOnly) {
+      Figures& f = results_.emplace_back(Figures{"local disk", false, {}, {}});
+      runAll(localPlace, f);
+      floors(localPlace, f);
     }
+    if (!o_.share) return report();
     const std::string why = LatencyFs::whyUnavailable();
-    if (!why.empty()) {
-      std::printf("share: skipped: %s\n", why.c_str());
-      report(false);
-      return;
-    }
     std::optional<LatencyFs> share;
-    try {
-      share.emplace(source.string(), mount.string(), o_.delay);
-    } catch (const std::exception& e) {
-      std::printf("share: skipped: %s\n", e.what());
-      report(false);
-      return;
+    if (why.empty()) {
+      try {
+        share.emplace(source.string(), mount.string(), o_.delays.front(), o_.bytesPerSecond);
+      } catch (const std::exception& e) {
+        std::printf("share: skipped: %s\n", e.what());
+      }
+    } else {
+      std::printf("share: skipped: %s\n", why.c_str());
+    }
+    if (!share) {
+      report();
+      return o_.budgetsOnly ? 77 : 0;
     }
     std::printf("share: %s mounted at %s\n", source.c_str(), mount.c_str());
-    const Place sharePlace{"share", mount, &*share};
-    runAll(sharePlace, share_);
-    floors(sharePlace, shareFloors_, false);
+    if (!o_.trace.empty()) share->traceTo(o_.trace);
+    const Place sharePlace{"share", mount, &*share, source};
+    for (const std::chrono::microseconds delay : o_.delays) {
+      share->setLink(delay, o_.bytesPerSecond);
+      char title[96];
+      std::snprintf(title, sizeof title, "share, %.1f ms a request%s", delay.count() / 1000.0,
+                    o_.bytesPerSecond == 0 ? "" : bandwidthText().c_str());
+      Figures& f = results_.emplace_back(Figures{title, true, {}, {}});
+      std::printf("%s\n", title);
+      runAll(sharePlace, f);
+      if (!o_.budgetsOnly) floors(sharePlace, f);
+      if (o_.budgetsOnly) break;
+    }
     share->unmount();
     std::printf("share: unmounted\n");
-    report(true);
+    return report();
   }
 
  private:
+  std::string bandwidthText() const {
+    char text[48];
+    std::snprintf(text, sizeof text, ", %.0f Mbit/s",
+                  static_cast<double>(o_.bytesPerSecond) * 8 / 1e6);
+    return text;
+  }
+
   int underA() const {
     int n = 0;
     for (int k = 2; k <= o_.records + 1; ++k) n += testing::fleetLetter(k) == 'A';
@@ -175,22 +255,26 @@ class Bench {
   }
 
   void note(const Place& place, const std::string& op, const Figure& f) {
-    std::printf("  %-6s %-8s %9.5f s  (%d run%s)  %s\n", place.name.c_str(), op.c_str(), f.seconds,
-                f.runs, f.runs == 1 ? "" : "s", place.share ? f.requests.text().c_str() : "");
+    std::printf("  %-6s %-15s %9.5f s  (%d run%s)  %s%s%s\n", place.name.c_str(), op.c_str(),
+                f.seconds, f.runs, f.runs == 1 ? "" : "s",
+                place.share ? f.requests.text().c_str() : "", place.share ? ", " : "",
+                place.share ? f.requests.bytesText().c_str() : "");
     std::fflush(stdout);
   }
 
-  void runAll(const Place& place, std::map<std::string, Figure>& figures) {
+  void runAll(const Place& place, Figures& figures) {
     const double limit = place.share ? o_.limit : 1e9;
+    const int runs = o_.budgetsOnly ? 1 : o_.runs;
     auto record = [&](const std::string& op, const Figure& f) {
-      figures[op] = f;
+      figures.operations[op] = f;
       note(place, op, f);
+      place.mark("after " + op);
     };
     if (o_.wants("listing")) {
       TerminalListing listing(place.root, ACDIR_BINARY, o_.records);
       std::vector<double> times;
       RequestTally before, requests;
-      for (int i = 0; i < o_.runs; ++i) {
+      for (int i = 0; i < runs; ++i) {
         times.push_back(listing.once([&] { before = place.tally(); },
                                      [&] { requests = place.tally() - before; }));
         if (times.back() > limit) break;
@@ -200,7 +284,7 @@ class Bench {
     HeadlessProgram h(place.root);
     Program& p = h.program;
     if (o_.wants("scan")) {
-      record("scan", measure(place, o_.runs, limit, [&] {
+      record("scan", measure(place, runs, limit, [&] {
                p.workingRecord.recordNumber = 0;
                p.lineEntry.typedText = "AZZZZ";
                lookupSelection(p, p.records);
@@ -208,20 +292,21 @@ class Bench {
              }));
     }
     if (o_.wants("get")) {
-      const int number = std::min(5000, o_.records + 1);
-      record("get", measure(place, o_.runs, limit, [&] {
+      record("get", measure(place, runs, limit, [&] {
                p.workingRecord.recordNumber = 0;
-               p.lineEntry.typedText = std::to_string(number);
+               p.lineEntry.typedText = std::to_string(getNumber());
                lookupSelection(p, p.records);
-               if (p.workingRecord.recordNumber != number) throw std::runtime_error("no GET");
+               if (p.workingRecord.recordNumber != getNumber()) {
+                 throw std::runtime_error("no GET");
+               }
              }));
     }
     const int victim = lastUnderA(o_.records);
-    if (o_.wants("delete") || o_.wants("add")) {
+    if (o_.wants("delete") || o_.wants("add") || o_.wants("save")) {
       drawRecordScreen(p);
       std::vector<double> deletes, adds, saves;
       Figure del, add, save;
-      for (int i = 0; i < o_.runs; ++i) {
+      for (int i = 0; i < runs; ++i) {
         h.backend.pushText(std::to_string(victim));
         h.backend.pushKey(keys::kEnter);
         h.backend.pushKey("Y");
@@ -247,27 +332,25 @@ class Bench {
         save.requests = place.tally() - beforeSave;
       }
       del.seconds = median(deletes);
-      del.runs = o_.runs;
       add.seconds = median(adds);
-      add.runs = o_.runs;
       save.seconds = median(saves);
-      save.runs = o_.runs;
+      del.runs = add.runs = save.runs = runs;
       record("delete", del);
       record("add", add);
       record("save", save);
     }
     const std::string dir = place.dataDirectory().string();
-    if (o_.wants("export") || o_.wants("import")) {
-      record(
-          "export", measure(place, o_.runs, limit, [&] {
-            std::string errors;
-            if (runQuietly({ACDIR_EXPORT, dir, "--output", exportedCsv_.string()}, &errors) != 0) {
-              throw std::runtime_error("acdir-export: " + errors);
-            }
-          }));
+    if (o_.wants("export") || (o_.wants("import") && !o_.budgetsOnly)) {
+      record("export", measure(place, runs, limit, [&] {
+               std::string errors;
+               if (runQuietly({ACDIR_EXPORT, dir, "--output", exportedCsv_.string()}, &errors) !=
+                   0) {
+                 throw std::runtime_error("acdir-export: " + errors);
+               }
+             }));
     }
     if (o_.wants("check")) {
-      record("check", measure(place, o_.runs, limit, [&] {
+      record("check", measure(place, runs, limit, [&] {
                std::string errors;
                if (runQuietly({ACDIR_CHECK, dir}, &errors) != 0) {
                  throw std::runtime_error("acdir-check: " + errors);
@@ -279,7 +362,7 @@ class Bench {
       // The fresh database is copied in below the local directory (for the share: its source),
       // so that only the import itself goes through the mount.
       const fs::path target = place.root / "fresh";
-      const fs::path targetSource = place.share ? work_ / "share-source" / "fresh" : target;
+      const fs::path targetSource = place.direct("fresh");
       record("import", measure(place, 1, limit, [&] {
                fs::remove_all(targetSource);
                fs::copy(work_ / "fresh", targetSource, fs::copy_options::recursive);
@@ -289,8 +372,11 @@ class Bench {
                                              &errors);
                if (status != 0) throw std::runtime_error("acdir-import: " + errors);
              }));
+      importedSizes_ = fileSizes(targetSource / "NV" / "AIRCRAFT");
     }
   }
+
+  int getNumber() const { return std::min(5000, o_.records + 1); }
 
   // The exported rows, cut to --import-rows.
   fs::path importFile() {
@@ -303,63 +389,98 @@ class Bench {
     return cut;
   }
 
-  void floors(const Place& place, std::map<std::string, Figure>& figures, bool prescribed) {
+  // The floors, measured through the same place in the same run.
+  void floors(const Place& place, Figures& figures) {
     const RawPaths paths(place.dataDirectory());
-    auto record = [&](const std::string& op, const Figure& f) {
-      figures[op] = f;
-      note(place, op, f);
+    auto record = [&](const std::string& floor, const std::function<void()>& work) {
+      const Figure f = measure(place, o_.runs, 1e9, work);
+      figures.floors[floor] = f;
+      note(place, "floor:" + floor, f);
     };
     std::size_t sink = 0;
-    if (prescribed) {
-      record("floor:listing (prescribed, 2 passes)",
-             measure(place, o_.runs, 1e9, [&] { sink += rawPrescribedListing(paths); }));
-      record("floor:scan (prescribed)", measure(place, o_.runs, 1e9, [&] {
-               sink += static_cast<std::size_t>(rawPrescribedScan(paths, 'A', "AZZZZ"));
-             }));
+    const int victim = lastUnderA(o_.records);
+    record("all files",
+           [&] { sink += rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); });
+    record("files of A", [&] { sink += rawWholeFiles(paths, "A"); });
+    record("record read", [&] { sink += rawRecordRead(paths, getNumber()); });
+    record("delete", [&] { sink += rawDelete(paths, victim, 'A'); });
+    record("store", [&] { sink += rawStore(paths, victim, 'A'); });
+    record("read and store", [&] {
+      RawFile index(paths.index, O_RDONLY);
+      sink += index.read(off_t(victim - 1) * 2, 2).size();
+      index.close();
+      sink += rawStore(paths, victim, 'A');
+    });
+    if (!importedSizes_.empty()) {
+      const fs::path floorDirectory = place.root / "floor-import";
+      record("files written", [&] {
+        // The rows read (on the local disk), the database written once.
+        std::ifstream in(importFile(), std::ios::binary);
+        const std::string rows((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        sink += rows.size() + rawWriteFiles(floorDirectory, importedSizes_);
+      });
+      fs::remove_all(place.direct("floor-import"));
     }
-    record("floor:whole files, A to Z", measure(place, o_.runs, 1e9, [&] {
-             sink += rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-           }));
-    record("floor:whole files, A",
-           measure(place, o_.runs, 1e9, [&] { sink += rawWholeFiles(paths, "A"); }));
     if (sink == 0) std::printf("(nothing read)\n");
   }
 
-  void report(bool withShare) {
-    std::printf("\n%-40s %10s %10s %8s %s\n", "operation", "local s", "share s", "share/",
-                "share requests");
-    for (const auto& [op, l] : local_) {
-      const auto s = share_.find(op);
-      if (withShare && s != share_.end()) {
-        std::printf("%-40s %10.5f %10.5f %8.1f %s\n", op.c_str(), l.seconds, s->second.seconds,
-                    s->second.seconds / l.seconds, s->second.requests.text().c_str());
-      } else {
-        std::printf("%-40s %10.5f %10s\n", op.c_str(), l.seconds, "-");
+  // Prints every place's table; returns 1 when an operation on the share was over its budget.
+  int report() {
+    bool over = false;
+    for (const Figures& f : results_) {
+      std::printf("\n%s\n", f.title.c_str());
+      std::printf("%-8s %10s %9s %13s   %-16s %10s %9s %13s  %s\n", "", "time s", "requests",
+                  "MB read", "floor", "time s", "requests", "MB read", "budget");
+      for (const auto& [op, figure] : f.operations) {
+        const auto floorName = kFloorOf.find(op);
+        const Figure* floor = nullptr;
+        if (floorName != kFloorOf.end()) {
+          const auto found = f.floors.find(floorName->second);
+          if (found != f.floors.end()) floor = &found->second;
+        }
+        std::string budget;
+        const auto b = kBudgets.find(op);
+        if (f.share && b != kBudgets.end()) {
+          const std::uint64_t made = figure.requests.total();
+          budget = (made <= b->second ? "<= " : "OVER ") + std::to_string(b->second);
+          std::uint64_t limit = b->second;
+          if (const auto c = o_.ceilings.find(op); c != o_.ceilings.end()) {
+            limit = c->second;
+            budget += " (held to " + std::to_string(limit) + ")";
+          }
+          if (made > limit) {
+            over = true;
+            budget += " FAILS";
+          }
+        }
+        auto cells = [&](const Figure* x, bool counted) {
+          char text[64];
+          if (x == nullptr) {
+            std::snprintf(text, sizeof text, "%10s %9s %13s", "-", "", "");
+          } else if (!counted) {
+            std::snprintf(text, sizeof text, "%10.5f %9s %13s", x->seconds, "", "");
+          } else {
+            std::snprintf(text, sizeof text, "%10.5f %9llu %13.3f", x->seconds,
+                          static_cast<unsigned long long>(x->requests.total()),
+                          static_cast<double>(x->requests.bytesRead) / 1e6);
+          }
+          return std::string(text);
+        };
+        std::printf("%-8s %s   %-16s %s  %s\n", op.c_str(), cells(&figure, f.share).c_str(),
+                    floorName != kFloorOf.end() ? floorName->second.c_str() : "",
+                    cells(floor, f.share).c_str(), budget.c_str());
       }
     }
-    auto floorLine = [&](const char* what, const std::string& op, const std::string& floor) {
-      const auto a = local_.find(op);
-      const auto b = localFloors_.find(floor);
-      if (a == local_.end() || b == localFloors_.end()) return;
-      std::printf("local %-10s / %-36s = %.2f\n", what, floor.c_str(),
-                  a->second.seconds / b->second.seconds);
-    };
-    std::printf("\nfloors (raw system calls, this run):\n");
-    for (const auto& [op, f] : localFloors_) {
-      const auto s = shareFloors_.find(op);
-      std::printf("%-40s %10.5f %10s %s\n", op.c_str(), f.seconds,
-                  s != shareFloors_.end() ? std::to_string(s->second.seconds).c_str() : "-",
-                  s != shareFloors_.end() ? s->second.requests.text().c_str() : "");
-    }
-    floorLine("scan", "scan", "floor:scan (prescribed)");
-    std::printf(
-        "goals at 1 ms: listing <= 2 s, scan <= 1 s, add <= 0.1 s, import of 9,998 <= 10 s\n");
+    if (over) std::printf("\nrequests over their limit: see FAILS above\n");
+    return over ? 1 : 0;
   }
 
   Options o_;
   fs::path work_;
   fs::path exportedCsv_;
-  std::map<std::string, Figure> local_, share_, localFloors_, shareFloors_;
+  std::vector<std::pair<std::string, std::size_t>> importedSizes_;
+  std::vector<Figures> results_;
 };
 
 Options parse(int argc, char** argv) {
@@ -371,7 +492,14 @@ Options parse(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--delay-us") {
-      o.delay = std::chrono::microseconds(std::stoll(next()));
+      o.delays.clear();
+      std::stringstream list(next());
+      for (std::string d; std::getline(list, d, ',');) {
+        o.delays.emplace_back(std::stoll(d));
+      }
+      if (o.delays.empty()) throw std::runtime_error("--delay-us needs a value");
+    } else if (a == "--mbit") {
+      o.bytesPerSecond = static_cast<std::uint64_t>(std::stod(next()) * 1e6 / 8);
     } else if (a == "--records") {
       o.records = std::clamp(std::stoi(next()), 10, testing::kFleetRecords);
     } else if (a == "--import-rows") {
@@ -382,6 +510,17 @@ Options parse(int argc, char** argv) {
       o.limit = std::stod(next());
     } else if (a == "--no-share") {
       o.share = false;
+    } else if (a == "--budgets") {
+      o.budgetsOnly = true;
+    } else if (a == "--ceilings") {
+      std::stringstream list(next());
+      for (std::string item; std::getline(list, item, ',');) {
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos) throw std::runtime_error("--ceilings: op=N, not " + item);
+        o.ceilings[item.substr(0, equals)] = std::stoull(item.substr(equals + 1));
+      }
+    } else if (a == "--trace") {
+      o.trace = next();
     } else if (a == "--only") {
       std::stringstream list(next());
       for (std::string op; std::getline(list, op, ',');) o.only.insert(op);
@@ -399,8 +538,7 @@ int main(int argc, char** argv) {
   try {
     const acdir::bench::Options options = acdir::bench::parse(argc, argv);
     acdir::testing::TempDir work;
-    acdir::bench::Bench(options, work.path()).run();
-    return 0;
+    return acdir::bench::Bench(options, work.path()).run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "acdir_share_bench: %s\n", e.what());
     return 1;

@@ -4,7 +4,7 @@
 # missing; otherwise it prints the apt-get line to run and fails.
 set -eu
 PACKAGES="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev \
-libbenchmark-dev libvterm-dev tmux clang clang-format libcairo2-dev fonts-dejavu-core \
+libbenchmark-dev libvterm-dev libfuse3-dev fuse3 tmux clang clang-format libcairo2-dev fonts-dejavu-core \
 poppler-utils cups-client dpkg-dev man-db groff-base"
 if [ "${1:-}" = package ]; then
   PACKAGES="$PACKAGES lintian"
