@@ -10,9 +10,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -364,8 +364,7 @@ LatencyFs::LatencyFs(std::string source, std::string mountPoint, std::chrono::mi
   state_->source = ::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (state_->source < 0) throw std::runtime_error("cannot open " + source);
   // Other users of the machine may reach it (the program runs as the same user anyway).
-  std::vector<std::string> argv = {"acdir-latency-fs", "-o", "fsname=acdir-latency", "-o",
-                                   "default_permissions"};
+  std::vector<std::string> argv = {"acdir-latency-fs", "-o", "fsname=acdir-latency"};
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   fuse_args fargs = FUSE_ARGS_INIT(static_cast<int>(args.size()), args.data());

@@ -3,9 +3,11 @@
 // fsyncs, locks, directory reads) is answered from a local directory after a set delay, and
 // counted. The kernel's caching is off as far as FUSE allows: attributes and names are never
 // cached (attr_timeout=0, entry_timeout=0, negative_timeout=0) and a file's pages are dropped at
-// every open (no keep_cache), as on a share without client caching. Byte-range locks are passed
-// to the local files as open file description locks, so two programs on the mount exclude each
-// other as they would on the share.
+// every open (no keep_cache), as on a share without client caching. Permissions are the
+// server's to check, as on a share: the kernel is not asked to check them itself (no
+// default_permissions), which would make it read every name's attributes again before each use.
+// Byte-range locks are passed to the local files as open file description locks, so two programs
+// on the mount exclude each other as they would on the share.
 //
 // The link: each request waits the delay (the round trip); with a bandwidth set, the bytes a
 // read returns or a write carries then pass one link shared by all requests, one transfer after
@@ -80,9 +82,9 @@ class LatencyFs {
     std::atomic<std::uint64_t> bytesPerSecond{0};
     std::array<std::atomic<std::uint64_t>, kRequestKinds> counts{};
     std::atomic<std::uint64_t> bytesRead{0}, bytesWritten{0};
-    std::mutex link;                                // guards linkFree and trace
+    std::mutex link;                                 // guards linkFree and trace
     std::chrono::steady_clock::time_point linkFree;  // when the last transfer ends
-    std::atomic<std::FILE*> trace{nullptr};  // written under `link`
+    std::atomic<std::FILE*> trace{nullptr};          // written under `link`
     // Counts the request, waits the round trip; for `path` (traced), without bytes.
     void answer(Request r, const char* path = nullptr);
     // Reads and writes: their bytes pass the link after the round trip.

@@ -174,8 +174,8 @@ int run(int runs, const std::string& program) {
     std::printf(
         "  run %d: listing %.3f s (program CPU %.3f s, terminal CPU %.3f s), cat %.3f s, "
         "files read once %.4f s, headless listing %.3f s\n",
-        i + 1, listings.back(), listing.programCpu, listing.terminalCpu, cats.back(),
-        whole.back(), headless.back());
+        i + 1, listings.back(), listing.programCpu, listing.terminalCpu, cats.back(), whole.back(),
+        headless.back());
   }
   const double listTime = bench::median(listings);
   const double catTime = bench::median(cats);

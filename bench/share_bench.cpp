@@ -93,17 +93,17 @@ const std::map<std::string, std::uint64_t> kBudgets = {
 
 // The floor each operation is held against (bench/bench_support.h).
 const std::map<std::string, std::string> kFloorOf = {
-    {"listing", "all files"},   {"export", "all files"}, {"check", "all files"},
-    {"scan", "files of A"},     {"get", "record read"},  {"delete", "delete"},
-    {"add", "read and store"},  {"save", "store"},       {"import", "files written"},
+    {"listing", "all files"},  {"export", "all files"}, {"check", "all files"},
+    {"scan", "files of A"},    {"get", "record read"},  {"delete", "delete"},
+    {"add", "read and store"}, {"save", "store"},       {"import", "files written"},
 };
 
 // One place the database lives: the local directory, or the same one through the mount.
 struct Place {
   std::string name;
-  fs::path root;                     // where the program starts; NV/AIRCRAFT below it
+  fs::path root;               // where the program starts; NV/AIRCRAFT below it
   LatencyFs* share = nullptr;  // the mount, whose requests are counted
-  fs::path source;                   // for the share: the local directory below the mount
+  fs::path source;             // for the share: the local directory below the mount
   RequestTally tally() const { return share ? share->tally() : RequestTally{}; }
   void mark(const std::string& text) const {
     if (share) share->traceMark(text);
@@ -341,13 +341,13 @@ class Bench {
     }
     const std::string dir = place.dataDirectory().string();
     if (o_.wants("export") || (o_.wants("import") && !o_.budgetsOnly)) {
-      record("export", measure(place, runs, limit, [&] {
-               std::string errors;
-               if (runQuietly({ACDIR_EXPORT, dir, "--output", exportedCsv_.string()}, &errors) !=
-                   0) {
-                 throw std::runtime_error("acdir-export: " + errors);
-               }
-             }));
+      record(
+          "export", measure(place, runs, limit, [&] {
+            std::string errors;
+            if (runQuietly({ACDIR_EXPORT, dir, "--output", exportedCsv_.string()}, &errors) != 0) {
+              throw std::runtime_error("acdir-export: " + errors);
+            }
+          }));
     }
     if (o_.wants("check")) {
       record("check", measure(place, runs, limit, [&] {
@@ -396,21 +396,16 @@ class Bench {
       const Figure f = measure(place, o_.runs, 1e9, work);
       figures.floors[floor] = f;
       note(place, "floor:" + floor, f);
+      place.mark("after floor " + floor);
     };
     std::size_t sink = 0;
     const int victim = lastUnderA(o_.records);
-    record("all files",
-           [&] { sink += rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); });
+    record("all files", [&] { sink += rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); });
     record("files of A", [&] { sink += rawWholeFiles(paths, "A"); });
     record("record read", [&] { sink += rawRecordRead(paths, getNumber()); });
     record("delete", [&] { sink += rawDelete(paths, victim, 'A'); });
     record("store", [&] { sink += rawStore(paths, victim, 'A'); });
-    record("read and store", [&] {
-      RawFile index(paths.index, O_RDONLY);
-      sink += index.read(off_t(victim - 1) * 2, 2).size();
-      index.close();
-      sink += rawStore(paths, victim, 'A');
-    });
+    record("read and store", [&] { sink += rawStore(paths, victim, 'A', true); });
     if (!importedSizes_.empty()) {
       const fs::path floorDirectory = place.root / "floor-import";
       record("files written", [&] {
