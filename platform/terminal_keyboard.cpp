@@ -27,12 +27,12 @@ TerminalKeyboard::TerminalKeyboard(int ttyFd, bool utf8, int eventFd,
       inputPaused_(std::move(inputPaused)),
       decoder_(utf8) {}
 
-bool TerminalKeyboard::readBytes() {
+bool TerminalKeyboard::readBytes(SteadyClock::time_point arrived) {
   char buffer[512];
   while (true) {
     const ssize_t n = ::read(ttyFd_, buffer, sizeof buffer);
     if (n > 0) {
-      lastByte_ = SteadyClock::now();
+      lastByte_ = arrived;
       for (std::string& key :
            decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
         keys_.offer(std::move(key));
@@ -45,13 +45,21 @@ bool TerminalKeyboard::readBytes() {
   }
 }
 
-void TerminalKeyboard::readWaitingBytes() {
+bool TerminalKeyboard::readWaitingBytes() {
+  bool any = false;
   while (true) {
     pollfd fd{ttyFd_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if ((fd.revents & POLLIN) == 0 || !readBytes()) hangUp();
+    if (ready <= 0) {
+      quietSince_ = SteadyClock::now();
+      return any;
+    }
+    // These bytes came while the program was not waiting for them, at the earliest when the
+    // terminal was last seen quiet: the Escape hold counts from then, so that a lone Escape
+    // typed while the program was busy is a key by the time the program looks.
+    if ((fd.revents & POLLIN) == 0 || !readBytes(quietSince_)) hangUp();
+    any = true;
   }
 }
 
@@ -62,22 +70,23 @@ void TerminalKeyboard::hangUp() {
 }
 
 std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
-  const std::optional<SteadyClock::time_point> deadline =
-      timeout ? std::optional(SteadyClock::now() + *timeout) : std::nullopt;
+  const bool timed = timeout.has_value();
+  const SteadyClock::time_point deadline = SteadyClock::now() + timeout.value_or(milliseconds(0));
   bool polledOnce = false;
   while (true) {
     if (!keys_.empty()) {
       // Keys that came meanwhile join the buffer (or are dropped) before this one leaves it.
-      // With an empty buffer the wait below reads them.
       if (!inputPaused_()) readWaitingBytes();
       return keys_.take();
     }
+    // What has come is read before a held Escape is judged: it may be the rest of a sequence.
+    if (!inputPaused_() && readWaitingBytes()) continue;
     const SteadyClock::time_point now = SteadyClock::now();
     if (decoder_.pending() && now - lastByte_ >= decoder_.holdTime()) {
       for (std::string& key : decoder_.expire()) keys_.offer(std::move(key));
       continue;
     }
-    if (deadline && now >= *deadline && polledOnce) return {};
+    if (timed && now >= deadline && polledOnce) return {};
 
     // How long to sleep: until the deadline, or until a held Escape is due, or for ever.
     int waitMs = -1;
@@ -86,7 +95,7 @@ std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
       const int ms = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
       waitMs = waitMs < 0 ? ms : std::min(waitMs, ms);
     };
-    if (deadline) limit(*deadline);
+    if (timed) limit(deadline);
     if (decoder_.pending()) limit(lastByte_ + decoder_.holdTime());
 
     pollfd fds[2] = {{eventFd_, POLLIN, 0}, {ttyFd_, POLLIN, 0}};
@@ -102,7 +111,10 @@ std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
       continue;
     }
     if (count == 2 && fds[1].revents != 0) {
-      if ((fds[1].revents & POLLIN) == 0 || !readBytes()) hangUp();
+      // The wait began with nothing to read (just looked), so these bytes arrived now.
+      if ((fds[1].revents & POLLIN) == 0 || !readBytes(SteadyClock::now())) hangUp();
+    } else if (count == 2) {
+      quietSince_ = SteadyClock::now();
     }
   }
 }

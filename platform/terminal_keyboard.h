@@ -5,7 +5,11 @@
 // into a full buffer.
 //
 // Waits block in poll() on the terminal and on the signal pipe, with a timeout only where the
-// caller gave one or a held Escape must be resolved. Signal events (resize, continue) are handed
+// caller gave one or a held Escape must be resolved. A lone Escape is held until the terminal
+// has been silent for KeyDecoder::kEscapeHold since it arrived; bytes that were already waiting
+// when the program looked count as arrived when the terminal was last seen quiet, so an Escape
+// typed while the program was busy is settled at once (and thrown away with the other keys
+// typed ahead where a screen discards them). Signal events (resize, continue) are handed
 // to `onEvents` inside the wait. While `inputPaused` says so (the terminal is too small), keys
 // stay in the terminal's buffer until the wait can go on. The lock states come from the Linux
 // console; elsewhere both read off.
@@ -31,10 +35,10 @@ class TerminalKeyboard : public Keyboard {
   LockState lockState() override;
 
  private:
-  // Reads what the terminal has; false when the terminal is gone.
-  bool readBytes();
-  // Reads everything the terminal has sent by now, without waiting.
-  void readWaitingBytes();
+  // Reads what the terminal has, which arrived at `arrived`; false when the terminal is gone.
+  bool readBytes(std::chrono::steady_clock::time_point arrived);
+  // Reads everything the terminal has sent by now, without waiting; true when there was some.
+  bool readWaitingBytes();
   // The terminal went away under the program: ends it as a hang-up does.
   [[noreturn]] static void hangUp();
 
@@ -45,7 +49,9 @@ class TerminalKeyboard : public Keyboard {
   std::function<bool()> inputPaused_;
   KeyDecoder decoder_;
   KeyBuffer keys_;
+  // When the last bytes arrived, and when the terminal was last seen with nothing to read.
   std::chrono::steady_clock::time_point lastByte_{};
+  std::chrono::steady_clock::time_point quietSince_{};
 };
 
 }  // namespace acdir

@@ -1,6 +1,7 @@
 // The real program on a pseudo-terminal behind libvterm: first start in an empty directory,
 // the banner, the main menu with its clock and date heading, INFORMATION and back, MAIN MENU
-// without and with the suite's main program, and EXIT TO DOS giving the terminal back.
+// without and with the suite's main program, EXIT TO DOS giving the terminal back, and keys
+// typed during the banner.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -154,6 +155,26 @@ TEST(AcdirEndToEnd, ShellWorksAfterExit) {
   EXPECT_TRUE(h.waitForText("SHELL_OK_42", 5s)) << h.screenText();
   EXPECT_NE(h.screenText().find(" icanon"), std::string::npos);
   ASSERT_TRUE(h.waitExit(5s).has_value());
+}
+
+// Keys typed during the banner are thrown away by the menu's discard without a tone, a lone
+// Escape last among them too: it has waited long enough to be the Escape key, not the start of
+// a sequence. The bar stays on item 1.
+TEST(AcdirEndToEnd, KeysTypedDuringTheBannerAreDiscardedSilentlyEscapeLastIncluded) {
+  for (const std::string& typed : {std::string("\x1b"), std::string("\x1b[B\x1b[B\x1b")}) {
+    SCOPED_TRACE(typed.size());
+    TempDir dir;
+    writeFile(dir.path() / "NVPARM.OVL", kDefaultLine);
+    VtermHarness h(programIn(dir));
+    ASSERT_TRUE(h.waitForText("Cirrovantium      Series 8", 5s)) << h.screenText();
+    h.sendBytes(typed);
+    ASSERT_TRUE(h.waitForText(kMenuPrompt, 5s)) << h.screenText();
+    h.waitQuiet(300ms);
+    EXPECT_EQ(h.bells(), 0);
+    EXPECT_TRUE(h.cell(11, 28).reverse || h.cell(11, 28).bg != h.cell(12, 28).bg);
+    h.sendBytes("6");
+    ASSERT_TRUE(h.waitExit(5s).has_value());
+  }
 }
 
 }  // namespace
