@@ -13,7 +13,7 @@
 namespace acdir {
 
 class ToolDatabase;
-struct CommandLine;
+class CommandLine;
 struct ProgramSpec;
 
 // --wait SECONDS, taken by the tools that read the database: how long to wait for another
