@@ -86,6 +86,107 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// One run of acdir-check on an open database: the check, and on request the repair and the
+// check after it, all under one lock (exclusive for a repair, so that it never writes back a
+// picture of files another program has changed since), then the report on `out`.
+class CheckRun {
+ public:
+  CheckRun(ToolDatabase& database, const std::string& dir, const CommandLine& line,
+           std::ostream& out, std::ostream& err)
+      : database_(database),
+        dir_(dir),
+        out_(out),
+        err_(err),
+        repair_(line.has("repair")),
+        plausible_(line.has("plausible")) {}
+
+  int run() {
+    const DatabaseLock lock(database_.state(), repair_ ? LockMode::kExclusive : LockMode::kShared);
+    const DatabaseImage image = readDatabaseImage(database_.state(), database_.files());
+    const CheckResult result = checkDatabase(image);
+    if (repair_ && !result.faults.empty() && !repairChecksClean(result)) return 2;
+    if (repair_) repairLocked(image, result);
+    for (const Fault& f : result.faults) printFault(out_, f, outcome_);
+    const std::size_t remarks = plausible_ ? printRemarks(image) : 0;
+    printSummary(image, result, remarks);
+    int status = result.faults.empty() && remarks == 0 ? 0 : 1;
+    if (outcome_ && !result.faults.empty()) status = reportRepair(status);
+    return status;
+  }
+
+ private:
+  // Whether the repaired image checks clean, as it must before a byte is written (only a copy
+  // that found no position may stay); otherwise says so and which fault would stay.
+  bool repairChecksClean(const CheckResult& result) {
+    for (const Fault& f : checkDatabase(result.repaired).faults) {
+      if (f.repair.empty()) continue;
+      for (const Fault& found : result.faults) printFault(out_, found, std::nullopt);
+      err_ << "acdir-check: the repair would leave faults behind; nothing was changed\n";
+      printFault(err_, f, std::nullopt);
+      return false;
+    }
+    return true;
+  }
+
+  void repairLocked(const DatabaseImage& image, const CheckResult& result) {
+    if (result.faults.empty()) {
+      outcome_ = RepairOutcome{};
+      return;
+    }
+    writes_ = writeRepairs(database_.state(), image, result.repaired);
+    outcome_ = RepairOutcome{{writes_.unchanged.begin(), writes_.unchanged.end()}, writes_.failure};
+  }
+
+  std::size_t printRemarks(const DatabaseImage& image) {
+    std::size_t remarks = 0;
+    for (const Remark& r : plausibilityRemarks(image, currentYear())) {
+      out_ << "record number " << r.recordNumber << ": " << r.what << '\n';
+      ++remarks;
+    }
+    return remarks;
+  }
+
+  void printSummary(const DatabaseImage& image, const CheckResult& result, std::size_t remarks) {
+    out_ << "acdir-check: " << dir_ << ": ";
+    if (result.faults.empty()) {
+      out_ << "no faults (" << recordsInUse(image) << " records in use)";
+    } else {
+      out_ << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults");
+    }
+    if (plausible_) out_ << ", " << remarks << (remarks == 1 ? " remark" : " remarks");
+    out_ << '\n';
+  }
+
+  // The files repaired and their backups; a repair that could not be written (status 2), or the
+  // faults the check after the repair still finds.
+  int reportRepair(int status) {
+    if (!writes_.changed.empty()) out_ << "acdir-check: repaired " << joined(writes_.changed);
+    if (!writes_.changed.empty() && !writes_.backups.empty()) out_ << "; ";
+    if (!writes_.backups.empty()) out_ << "backups: " << joined(writes_.backups);
+    if (!writes_.changed.empty() || !writes_.backups.empty()) out_ << '\n';
+    if (!writes_.failure.empty()) {
+      err_ << "acdir-check: not repaired: " << joined(writes_.unchanged) << ": " << writes_.failure
+           << '\n';
+      return 2;
+    }
+    const CheckResult after =
+        checkDatabase(readDatabaseImage(database_.state(), database_.files()));
+    if (!after.faults.empty()) {
+      out_ << "acdir-check: " << after.faults.size() << " faults could not be repaired\n";
+    }
+    return status;
+  }
+
+  ToolDatabase& database_;
+  const std::string& dir_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const bool repair_;
+  const bool plausible_;
+  std::optional<RepairOutcome> outcome_;  // set once a repair was asked for
+  RepairWrites writes_;
+};
+
 }  // namespace
 
 int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -95,7 +196,6 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (line.operands.size() > 1) {
     return usageError(kCheck, "unexpected operand " + line.operands[1], err);
   }
-  const bool repair = line.has("repair");
   const std::string& dir = line.operands[0];
   int status = kUsageError;
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kCheck, line, status, err);
@@ -104,73 +204,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     ToolDatabase database(dir);
     database.reportLockingOn(err, "acdir-check", *limit);
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
-    // The check, and a repair with the check again after it, under one lock: exclusive for a
-    // repair, so it never writes back a picture of files another program has changed since.
-    const DatabaseLock lock(database.state(), repair ? LockMode::kExclusive : LockMode::kShared);
-    const DatabaseImage image = readDatabaseImage(database.state(), database.files());
-    const CheckResult result = checkDatabase(image);
-
-    std::optional<RepairOutcome> outcome;
-    RepairWrites writes;
-    if (repair && !result.faults.empty()) {
-      // The repaired image must check clean before a byte is written; only a copy that found no
-      // position may stay.
-      for (const Fault& f : checkDatabase(result.repaired).faults) {
-        if (!f.repair.empty()) {
-          for (const Fault& found : result.faults) printFault(out, found, std::nullopt);
-          err << "acdir-check: the repair would leave faults behind; nothing was changed\n";
-          printFault(err, f, std::nullopt);
-          return 2;
-        }
-      }
-      writes = writeRepairs(database.state(), image, result.repaired);
-      outcome = RepairOutcome{{writes.unchanged.begin(), writes.unchanged.end()}, writes.failure};
-    } else if (repair) {
-      outcome = RepairOutcome{};
-    }
-    for (const Fault& f : result.faults) printFault(out, f, outcome);
-
-    std::size_t remarks = 0;
-    if (line.has("plausible")) {
-      for (const Remark& r : plausibilityRemarks(image, currentYear())) {
-        out << "record number " << r.recordNumber << ": " << r.what << '\n';
-        ++remarks;
-      }
-    }
-
-    out << "acdir-check: " << dir << ": ";
-    if (result.faults.empty()) {
-      out << "no faults (" << recordsInUse(image) << " records in use)";
-    } else {
-      out << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults");
-    }
-    if (line.has("plausible")) out << ", " << remarks << (remarks == 1 ? " remark" : " remarks");
-    out << '\n';
-
-    status = result.faults.empty() && remarks == 0 ? 0 : 1;
-    if (outcome && !result.faults.empty()) {
-      if (!writes.changed.empty()) out << "acdir-check: repaired " << joined(writes.changed);
-      if (!writes.changed.empty() && !writes.backups.empty()) out << "; ";
-      if (!writes.backups.empty()) out << "backups: " << joined(writes.backups);
-      if (!writes.changed.empty() || !writes.backups.empty()) out << '\n';
-      if (!writes.failure.empty()) {
-        err << "acdir-check: not repaired: " << joined(writes.unchanged) << ": " << writes.failure
-            << '\n';
-        status = 2;
-      } else {
-        const CheckResult after =
-            checkDatabase(readDatabaseImage(database.state(), database.files()));
-        if (!after.faults.empty()) {
-          out << "acdir-check: " << after.faults.size() << " faults could not be repaired\n";
-        }
-      }
-    }
-    if (const std::optional<std::string> why = writeFailure(out)) {
-      if (!wroteIntoBrokenPipe(out))
-        err << "acdir-check: cannot write the report: " << *why << '\n';
-      return 2;
-    }
-    return status;
+    status = CheckRun(database, dir, line, out, err).run();
   } catch (const DosError& e) {
     err << "acdir-check: "
         << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
@@ -178,6 +212,11 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
         << '\n';
     return 2;
   }
+  if (const std::optional<std::string> why = writeFailure(out)) {
+    if (!wroteIntoBrokenPipe(out)) err << "acdir-check: cannot write the report: " << *why << '\n';
+    return 2;
+  }
+  return status;
 }
 
 }  // namespace acdir
