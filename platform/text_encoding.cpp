@@ -165,8 +165,7 @@ EncodedText fromUtf8(std::string_view utf8, TextEncoding to) {
   while (!utf8.empty()) {
     const Utf8Character c = firstUtf8Character(utf8);
     const std::size_t length = c.length == 0 ? 1 : c.length;
-    const std::optional<std::uint8_t> byte =
-        c.length == 0 ? std::nullopt : byteOf(c.codePoint, to);
+    const std::optional<std::uint8_t> byte = c.length == 0 ? std::nullopt : byteOf(c.codePoint, to);
     if (byte) {
       out.bytes += static_cast<char>(*byte);
     } else {

@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "  -r, --repair     fix what can be fixed without guessing; every changed file is kept first\n"
     "                   as NAME.BAK (NAME.BAK1, NAME.BAK2, ... when that is taken)\n"
     "  -p, --plausible  also report stored values that are hard to believe (only reports)\n"
+    "  -q, --quiet      print nothing when there is nothing to report\n"
     "      --wait SECONDS  wait at most this long (default 30) while another program holds\n"
     "                   the database, then give up with status 2\n"
     "  -h, --help       show this help\n"
@@ -37,10 +38,12 @@ constexpr const char* kUsage =
     "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
     "repair could not be written.\n";
 
-const ProgramSpec kCheck{
-    "acdir-check",
-    kUsage,
-    {{"repair", 'r', false}, {"plausible", 'p', false}, {kWaitOption, 0, true}}};
+const ProgramSpec kCheck{"acdir-check",
+                         kUsage,
+                         {{"repair", 'r', false},
+                          {"plausible", 'p', false},
+                          {"quiet", 'q', false},
+                          {kWaitOption, 0, true}}};
 
 int currentYear() {
   const std::time_t now = std::time(nullptr);
@@ -98,7 +101,8 @@ class CheckRun {
         out_(out),
         err_(err),
         repair_(line.has("repair")),
-        plausible_(line.has("plausible")) {}
+        plausible_(line.has("plausible")),
+        quiet_(line.has("quiet")) {}
 
   int run() {
     const DatabaseLock lock(database_.state(), repair_ ? LockMode::kExclusive : LockMode::kShared);
@@ -147,6 +151,8 @@ class CheckRun {
   }
 
   void printSummary(const DatabaseImage& image, const CheckResult& result, std::size_t remarks) {
+    // With --quiet a database with nothing to report gets no summary either.
+    if (quiet_ && result.faults.empty() && remarks == 0) return;
     out_ << "acdir-check: " << dir_ << ": ";
     if (result.faults.empty()) {
       out_ << "no faults (" << recordsInUse(image) << " records in use)";
@@ -183,6 +189,7 @@ class CheckRun {
   std::ostream& err_;
   const bool repair_;
   const bool plausible_;
+  const bool quiet_;
   std::optional<RepairOutcome> outcome_;  // set once a repair was asked for
   RepairWrites writes_;
 };

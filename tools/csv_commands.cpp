@@ -13,6 +13,7 @@
 #include "data/record_file.h"
 #include "data/record_store.h"
 #include "platform/command_line.h"
+#include "platform/cp437.h"
 #include "platform/error_code.h"
 #include "platform/progress_line.h"
 #include "platform/stop_signals.h"
@@ -20,6 +21,7 @@
 #include "shell/install.h"
 #include "tools/csv.h"
 #include "tools/record_csv.h"
+#include "tools/stored_records.h"
 #include "tools/tool_database.h"
 #include "tools/tool_options.h"
 
@@ -32,6 +34,7 @@ constexpr const char* kExportUsage =
     "of field names, then one row per record, its record number first.\n"
     "  -o, --output FILE  write to FILE (a temporary file renamed at the end) instead of standard\n"
     "                     output (- is standard output)\n"
+    "  -q, --quiet        say nothing on success (no count of records written)\n"
     "      --encoding ENC the encoding written: utf-8 (the default), windows-1252, latin-1 or\n"
     "                     cp437; a character it lacks is written as its nearest form or ?\n"
     "      --wait SECONDS wait at most this long (default 30) while another program holds the\n"
@@ -50,12 +53,17 @@ constexpr const char* kImportUsage =
     "  -d, --delimiter SEP  the field separator: , (the default), ; or tab\n"
     "  -n, --dry-run        check every row and say what would be stored; write nothing\n"
     "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
+    "      --duplicates WHAT  a row without a number whose name is stored under another number\n"
+    "                       with other values: skip (the default), add or update (rewrite the\n"
+    "                       one stored record of that name); a row equal to a stored record is\n"
+    "                       never stored again\n"
     "      --truncate       cut a value wider than its field instead of skipping its row\n"
     "      --encoding ENC   the file's encoding: utf-8 (the default), windows-1252, latin-1 or\n"
     "                       cp437 (a byte order mark is honoured whatever is given)\n"
     "      --strict         skip a row with a character that has no code page 437 form instead\n"
     "                       of storing its nearest form (O for a slashed O, EUR for the euro)\n"
     "      --verbatim       store values exactly as given (no trimming, no upper-casing)\n"
+    "  -q, --quiet          say nothing when every row is stored, only what was not\n"
     "      --install        first make a new database in DIR as INSTALL makes it (DIR made\n"
     "                       when missing; refused where a database is); FILE may be empty\n"
     "      --wait SECONDS   wait at most this long (default 30) while another program holds the\n"
@@ -65,9 +73,10 @@ constexpr const char* kImportUsage =
     "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
     "stopped.\n";
 
-const ProgramSpec kExport{"acdir-export",
-                          kExportUsage,
-                          {{"output", 'o', true}, {"encoding", 0, true}, {kWaitOption, 0, true}}};
+const ProgramSpec kExport{
+    "acdir-export",
+    kExportUsage,
+    {{"output", 'o', true}, {"encoding", 0, true}, {"quiet", 'q', false}, {kWaitOption, 0, true}}};
 const ProgramSpec kImport{"acdir-import",
                           kImportUsage,
                           {{"input", 'i', true},
@@ -77,6 +86,8 @@ const ProgramSpec kImport{"acdir-import",
                            {"truncate", 0, false},
                            {"verbatim", 0, false},
                            {"strict", 0, false},
+                           {"duplicates", 0, true},
+                           {"quiet", 'q', false},
                            {"encoding", 0, true},
                            {"install", 0, false},
                            {kWaitOption, 0, true}}};
@@ -147,9 +158,8 @@ std::optional<TextEncoding> encodingOption(const ProgramSpec& program, const Com
   const std::optional<std::string> given = line.value("encoding");
   if (!given) return TextEncoding::kUtf8;
   if (std::optional<TextEncoding> named = textEncodingNamed(*given)) return named;
-  status = usageError(program,
-                      "--encoding is utf-8, windows-1252, latin-1 or cp437, not \"" + *given + "\"",
-                      err);
+  status = usageError(
+      program, "--encoding is utf-8, windows-1252, latin-1 or cp437, not \"" + *given + "\"", err);
   return std::nullopt;
 }
 
@@ -230,8 +240,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 2;
       }
     }
-    err << "acdir-export: " << plural(written, "record", "records") << " written"
-        << (toStandardOutput ? "" : " to " + *output) << '\n';
+    if (!line.has("quiet")) {
+      err << "acdir-export: " << plural(written, "record", "records") << " written"
+          << (toStandardOutput ? "" : " to " + *output) << '\n';
+    }
     return leftOut == 0 ? 0 : 1;
   } catch (const DosError& e) {
     err << "acdir-export: "
@@ -303,6 +315,9 @@ class ImportRun {
         err_(err),
         replace_(line.has("replace")),
         dryRun_(line.has("dry-run")),
+        quiet_(line.has("quiet")),
+        duplicates_(
+            duplicatesNamed(line.value("duplicates").value_or("skip")).value_or(Duplicates::kSkip)),
         form_{line.has("truncate"), line.has("verbatim"), line.has("strict"),
               input.likelyEncoding} {}
 
@@ -315,9 +330,12 @@ class ImportRun {
         named_[static_cast<std::size_t>(rows_.back().recordNumber)] = true;
       }
     }
+    kinds_.assign(rows_.size(), RowKind::kStore);
+    compareWithStored();
     const std::optional<std::size_t> stoppedAt = dryRun_ ? countRows() : storeRows();
     reportProblemsBefore(stoppedAt.value_or(rows_.size()));
-    reportChanges();
+    if (!quiet_) reportChanges();
+    reportStoredAlready();
     if (notFitting_ != 0) {
       err_ << "acdir-import: " << plural(notFitting_, "row", "rows")
            << (notFitting_ == 1 ? " does" : " did") << " not fit: the directory holds 9,998 record "
@@ -331,8 +349,9 @@ class ImportRun {
       summary(*stoppedAt < rows_.size() ? " before row " + std::to_string(rowOf(*stoppedAt)) : "");
       return 2;
     }
-    summary("");
-    return skipped_ == 0 && notFitting_ == 0 ? 0 : 1;
+    if (!quiet_) reportUnfiled();
+    if (!quiet_) summary("");
+    return skipped_ == 0 && notFitting_ == 0 && duplicatesSkipped_ == 0 ? 0 : 1;
   }
 
  private:
@@ -341,6 +360,100 @@ class ImportRun {
   }
 
   std::size_t rowOf(std::size_t i) const { return input_.table.rows[i + 1].row; }
+
+  // What becomes of a row besides the store's own outcome.
+  enum class RowKind {
+    kStore,      // stored as its number (or the lowest free one) says
+    kIdentical,  // a stored record holds exactly its values: not stored again
+    kDuplicate,  // its name is stored under another number with other values: skipped
+    kUpdate,     // the same, rewritten in place of the one stored record of that name
+  };
+
+  // Rows without a record number against the records stored now: identical ones and duplicate
+  // names are marked, and with --duplicates=update a duplicate takes the number of the one
+  // record of its name (or is refused when several carry it).
+  void compareWithStored() {
+    bool any = false;
+    for (const ImportedRow& row : rows_)
+      any = any || (row.problems.empty() && row.recordNumber == 0);
+    if (!any) return;
+    const StoredRecords stored = StoredRecords::read(database_);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      ImportedRow& row = rows_[i];
+      if (!row.problems.empty() || row.recordNumber != 0) continue;
+      if (const int same = stored.identicalTo(row.values)) {
+        kinds_[i] = RowKind::kIdentical;
+        if (identical_++ == 0) {
+          firstIdentical_ =
+              "row " + std::to_string(rowOf(i)) + " is record number " + std::to_string(same);
+        }
+        continue;
+      }
+      const std::vector<int> numbers = stored.numbersNamed(row.values);
+      if (numbers.empty() || duplicates_ == Duplicates::kAdd) continue;
+      const std::string name =
+          "\"" + cp437ToUtf8(trimText(fieldValue(row.values, field::kAircraftName), Trim::kRight)) +
+          "\"";
+      if (duplicates_ == Duplicates::kSkip) {
+        kinds_[i] = RowKind::kDuplicate;
+        if (duplicatesSkipped_++ == 0) {
+          firstDuplicate_ = "row " + std::to_string(rowOf(i)) + ", " + name +
+                            ", is record number " + std::to_string(numbers.front());
+        }
+      } else if (numbers.size() == 1) {
+        kinds_[i] = RowKind::kUpdate;
+        row.recordNumber = numbers.front();
+      } else {
+        std::string list;
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+          list += (k == 0                    ? ""
+                   : k + 1 == numbers.size() ? " and "
+                                             : ", ") +
+                  std::to_string(numbers[k]);
+        }
+        row.problems.push_back("row " + std::to_string(rowOf(i)) + ": the name " + name +
+                               " is stored under record numbers " + list +
+                               " (--duplicates=update rewrites only a name stored once)");
+      }
+    }
+  }
+
+  // The rows not stored because they are stored already, each kind in one line.
+  void reportStoredAlready() {
+    if (identical_ != 0 && !quiet_) {
+      err_ << "acdir-import: " << plural(identical_, "row holds", "rows hold")
+           << " the values of a stored record and " << (identical_ == 1 ? "was" : "were")
+           << " not stored again (the first: " << firstIdentical_ << ")\n";
+    }
+    if (duplicatesSkipped_ != 0) {
+      err_ << "acdir-import: " << plural(duplicatesSkipped_, "row names", "rows name")
+           << " an aircraft stored under another number with other values, skipped "
+           << "(--duplicates=update rewrites the stored record, --duplicates=add stores a new "
+           << "one; the first: " << firstDuplicate_ << ")\n";
+    }
+  }
+
+  // A record stored (or, in a dry run, to be stored) from row index `i` under `number`: names
+  // that begin with no letter A to Z are found by number only.
+  void noteStored(std::size_t i, int number) {
+    const std::string& name = fieldValue(rows_[i].values, field::kAircraftName);
+    const std::optional<char> filed = filingCharacterOf(name);
+    if (filed && *filed >= 'A' && *filed <= 'Z') return;
+    if (unfiled_++ == 0) {
+      firstUnfiled_ = "row " + std::to_string(rowOf(i)) + ", \"" +
+                      cp437ToUtf8(trimText(name, Trim::kRight)) + "\", record number " +
+                      std::to_string(number);
+    }
+  }
+
+  void reportUnfiled() {
+    if (unfiled_ == 0) return;
+    err_ << "acdir-import: " << plural(unfiled_, "name begins", "names begin")
+         << " with no letter A to Z: " << (unfiled_ == 1 ? "its record is" : "their records are")
+         << " filed in no letter file, so GET and the lists find "
+         << (unfiled_ == 1 ? "it" : "them") << " by number only (the first: " << firstUnfiled_
+         << ")\n";
+  }
 
   // Reports the refused rows before row index `end` not reported yet, in file order.
   void reportProblemsBefore(std::size_t end) {
@@ -384,7 +497,7 @@ class ImportRun {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       ImportedRow& row = rows_[i];
       reportProblemsBefore(i + 1);
-      if (!row.problems.empty()) continue;
+      if (!row.problems.empty() || !stores(i)) continue;
       if (row.recordNumber == 0) {
         while (nextFree <= kLastRecordNumber && (inUse[static_cast<std::size_t>(nextFree)] ||
                                                  named_[static_cast<std::size_t>(nextFree)])) {
@@ -397,10 +510,11 @@ class ImportRun {
         row.recordNumber = nextFree;
       }
       const std::size_t n = static_cast<std::size_t>(row.recordNumber);
-      if (inUse[n] && !replace_) {
+      if (inUse[n] && !rewrites(i)) {
         skipInUse(i);
       } else {
         ++(inUse[n] ? replaced_ : added_);
+        noteStored(i, row.recordNumber);
       }
       inUse[n] = true;
     }
@@ -415,9 +529,9 @@ class ImportRun {
     std::vector<std::size_t> rowIndex;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       const ImportedRow& row = rows_[i];
-      if (!row.problems.empty()) continue;
+      if (!row.problems.empty() || !stores(i)) continue;
       entries.push_back({static_cast<std::int16_t>(row.recordNumber), &row.values,
-                         replace_ && row.recordNumber != 0});
+                         rewrites(i) && row.recordNumber != 0});
       rowIndex.push_back(i);
     }
     const StopSignals& stop = stop_;
@@ -475,13 +589,14 @@ class ImportRun {
         return true;
       case BatchOutcome::Kind::kStored:
         ++added_;
+        noteStored(i, outcome.recordNumber);
         return true;
       case BatchOutcome::Kind::kInUse:
         break;
     }
-    if (!replace_) return skipInUse(i);
+    if (!rewrites(i)) return skipInUse(i);
     std::string why;
-    if (!rewriteRow(row, why)) {
+    if (!rewriteRow(i, why)) {
       err_ << "acdir-import: row " << rowOf(i) << ": record number " << row.recordNumber
            << " could not be stored: " << why << "; the import stopped there\n";
       return false;
@@ -516,18 +631,19 @@ class ImportRun {
   // Rewrites the record of a row whose number is in use, through the record store the record
   // screen saves with; false when the store failed (`why` says how). A number freed meanwhile
   // is stored anew.
-  bool rewriteRow(const ImportedRow& row, std::string& why) {
+  bool rewriteRow(std::size_t i, std::string& why) {
     try {
       // The record read and its rewrite under one exclusive lock.
       const DatabaseLock lock(database_.state(), LockMode::kExclusive);
-      return rewriteLocked(row, why);
+      return rewriteLocked(i, why);
     } catch (const DosError& e) {
       why = database_.reasonOf(e);
       return false;
     }
   }
 
-  bool rewriteLocked(const ImportedRow& row, std::string& why) {
+  bool rewriteLocked(std::size_t i, std::string& why) {
+    const ImportedRow& row = rows_[i];
     DataState& p = database_.state();
     WorkingRecord& w = p.workingRecord;
     w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
@@ -537,6 +653,15 @@ class ImportRun {
       return false;
     }
     const bool inUse = !w.slotEmpty;
+    if (kinds_[i] == RowKind::kUpdate && inUse &&
+        fieldValue(encodeAndCut(w.values), field::kAircraftName) !=
+            fieldValue(encodeAndCut(row.values), field::kAircraftName)) {
+      // Another program gave the number to another aircraft since the names were compared.
+      err_ << "row " << rowOf(i) << ": record number " << row.recordNumber
+           << " holds another name since the import began -- skipped\n";
+      ++skipped_;
+      return true;
+    }
     w.values = row.values;
     w.isNew = inUse ? 0 : 1;
     // The outcome is read from the fault and from isNew below, as the record screen's save sets
@@ -555,14 +680,30 @@ class ImportRun {
       return false;
     }
     ++(inUse ? replaced_ : added_);
+    noteStored(i, row.recordNumber);
     return true;
   }
 
+  // Whether row index `i` goes to the store at all, and whether a number in use is rewritten.
+  bool stores(std::size_t i) const {
+    return kinds_[i] == RowKind::kStore || kinds_[i] == RowKind::kUpdate;
+  }
+  bool rewrites(std::size_t i) const { return replace_ || kinds_[i] == RowKind::kUpdate; }
+
+  // Values in the form they are stored in (padded to their widths).
+  static RecordValues encodeAndCut(const RecordValues& values) {
+    return decodeRecord(encodeRecord(values));
+  }
+
+  // Every row counted: stored, stored already, not fitting or refused.
   void summary(const std::string& where) {
+    const char* would = dryRun_ ? " would be" : "";
     err_ << "acdir-import: " << (dryRun_ ? "dry run, nothing written: " : "")
-         << plural(added_, "record", "records") << (dryRun_ ? " would be" : "") << " added, "
-         << replaced_ << " replaced, " << plural(skipped_, "row", "rows") << " skipped" << where
-         << '\n';
+         << plural(added_, "record", "records") << would << " added, " << replaced_ << " replaced, "
+         << identical_ << " identical, " << duplicatesSkipped_
+         << (duplicatesSkipped_ == 1 ? " duplicate" : " duplicates") << " skipped, "
+         << plural(notFitting_, "row", "rows") << " did not fit, " << skipped_ << " refused"
+         << where << '\n';
   }
 
   ToolDatabase& database_;
@@ -571,8 +712,11 @@ class ImportRun {
   std::ostream& err_;
   const bool replace_;
   const bool dryRun_;
+  const bool quiet_;
+  const Duplicates duplicates_;
   const ImportForm form_;
   std::vector<ImportedRow> rows_;
+  std::vector<RowKind> kinds_;  // one per row
   std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);
   static constexpr std::size_t kChangesShown = 5;
   std::size_t reported_ = 0;  // the rows before this one are reported
@@ -584,6 +728,12 @@ class ImportRun {
   std::size_t notFitting_ = 0;
   std::size_t firstNotFitting_ = 0;
   std::size_t lastNotFitting_ = 0;
+  std::size_t identical_ = 0;
+  std::string firstIdentical_;
+  std::size_t duplicatesSkipped_ = 0;
+  std::string firstDuplicate_;
+  std::size_t unfiled_ = 0;
+  std::string firstUnfiled_;
 };
 
 }  // namespace
@@ -614,6 +764,11 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
   int status = kUsageError;
   const std::optional<TextEncoding> encoding = encodingOption(kImport, line, status, err);
   if (!encoding) return status;
+  if (const std::optional<std::string> duplicates = line.value("duplicates");
+      duplicates && !duplicatesNamed(*duplicates)) {
+    return usageError(kImport, "--duplicates is skip, add or update, not \"" + *duplicates + "\"",
+                      err);
+  }
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kImport, line, status, err);
   if (!limit) return status;
   const bool install = line.has("install");
@@ -641,7 +796,7 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
             << "; nothing was imported\n";
         return 2;
       }
-      err << "acdir-import: installed a new database in " << dir << '\n';
+      if (!line.has("quiet")) err << "acdir-import: installed a new database in " << dir << '\n';
     }
     return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {

@@ -41,8 +41,7 @@ bool sameName(std::string_view a, std::string_view b) {
 // (counted in `replaced`).
 std::optional<std::string> cp437Problem(const std::string& value, const ImportForm& form,
                                         std::string& bytes, std::size_t& replaced) {
-  const Cp437Conversion converted =
-      utf8ToCp437(value, form.strict ? Nearest::kNo : Nearest::kYes);
+  const Cp437Conversion converted = utf8ToCp437(value, form.strict ? Nearest::kNo : Nearest::kYes);
   bytes = converted.bytes;
   replaced = converted.replaced;
   const std::string character = "character " + std::to_string(converted.failedCharacter);
@@ -163,8 +162,8 @@ ImportedRow importedRow(const CsvRow& row, const CsvColumns& columns, ImportForm
     }
     std::string stored = form.verbatim ? bytes : upperCaseText(trimText(bytes, Trim::kBoth));
     if (replaced != 0) {
-      out.changes.push_back("row " + std::to_string(row.row) + ", " + nameOfField(field) +
-                            ": \"" + given + "\" stored as \"" + cp437ToUtf8(stored) + "\"");
+      out.changes.push_back("row " + std::to_string(row.row) + ", " + nameOfField(field) + ": \"" +
+                            given + "\" stored as \"" + cp437ToUtf8(stored) + "\"");
     }
     if (stored.size() > static_cast<std::size_t>(f.width)) {
       const std::string wide =

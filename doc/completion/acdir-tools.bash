@@ -4,17 +4,17 @@
 #
 # Options complete after "-", option values after the option (--opt VALUE and --opt=VALUE):
 # files for --input and --output, the sizes for --paper, the separators for --delimiter, the
-# encodings for --encoding, the spooler's printers for --printer. Other words are the operands: the data directory (a
+# encodings for --encoding, the choices for --duplicates, the spooler's printers for --printer. Other words are the operands: the data directory (a
 # directory), then acdir-import's CSV file; acdir-print's operand is its input file.
 
 # The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
-  acdir-check) echo '--repair --plausible --wait --help --version' ;;
-  acdir-export) echo '--output --encoding --wait --help --version' ;;
+  acdir-check) echo '--repair --plausible --quiet --wait --help --version' ;;
+  acdir-export) echo '--output --encoding --quiet --wait --help --version' ;;
   acdir-import)
-    echo '--input --delimiter --encoding --dry-run --replace --truncate --verbatim --strict' \
-      '--install --wait --help --version'
+    echo '--input --delimiter --encoding --dry-run --replace --duplicates --truncate --verbatim' \
+      '--strict --quiet --install --wait --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
   esac
@@ -30,6 +30,7 @@ _acdir_tools_valued() {
   *:--paper) echo --paper ;;
   *:--wait) echo --wait ;;
   *:--encoding) echo --encoding ;;
+  *:--duplicates) echo --duplicates ;;
   esac
 }
 
@@ -76,6 +77,11 @@ _acdir_tools() {
   --encoding)
     # shellcheck disable=SC2207 # fixed words
     COMPREPLY=($(compgen -W 'utf-8 windows-1252 latin-1 cp437' -- "$cur"))
+    return
+    ;;
+  --duplicates)
+    # shellcheck disable=SC2207 # fixed words
+    COMPREPLY=($(compgen -W 'skip add update' -- "$cur"))
     return
     ;;
   --printer)

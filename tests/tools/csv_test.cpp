@@ -299,7 +299,9 @@ TEST(CsvCommands, RoundTripThroughAFreshInstallGivesTheSameFile) {
     if (verbatim) args.push_back("--verbatim");
     const ToolRun imported = importCsv(args);
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.err, "acdir-import: 4 records added, 1 replaced, 0 rows skipped\n");
+    EXPECT_EQ(imported.err,
+              "acdir-import: 4 records added, 1 replaced, 0 identical, 0 duplicates skipped, 0 "
+              "rows did not fit, 0 refused\n");
     EXPECT_EQ(imported.out, "") << "standard output carries data only";
 
     const ToolRun second = exportCsv({freshDir, "--output", d.csvPath("second.csv")});
@@ -355,7 +357,8 @@ TEST(CsvCommands, ImportStoresAsAddDoesAndReportsEveryRowItSkips) {
                 "row 5, column 3 (engines): 3 characters, wider than its 2 (--truncate cuts it) -- "
                 "skipped",
                 "row 6: 3 fields, not 21 -- skipped",
-                "acdir-import: 2 records added, 0 replaced, 4 rows skipped"}));
+                "acdir-import: 2 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 "
+                "rows did not fit, 4 refused"}));
   EXPECT_EQ(d.slot(6), 6);
   EXPECT_EQ(d.slot(10), 7);
   EXPECT_EQ(d.slot(7), 0);
@@ -390,7 +393,8 @@ TEST(CsvCommands, TruncateCutsAndNotes) {
             (std::vector<std::string>{
                 "row 2, column 2 (aircraftName): 24 characters, wider than its 20, cut to 20",
                 "row 2, column 3 (engines): 5 characters, wider than its 2, cut to 2",
-                "acdir-import: 1 record added, 0 replaced, 0 rows skipped"}));
+                "acdir-import: 1 record added, 0 replaced, 0 identical, 0 duplicates skipped, 0 "
+                "rows did not fit, 0 refused"}));
   EXPECT_EQ(d.storedRecord(6).substr(0, 22), "CESSNA 172 SKYHAWK I12");
 }
 
@@ -466,7 +470,9 @@ TEST(CsvCommands, AFleetFileInAnyColumnOrderWithoutNumbersTakesTheLowestFreeOnes
              "Manufacturer,engines,AIRCRAFTNAME\r\nCessna,1,c182 one\r\nBoeing,4,b747 two\r\n");
   const ToolRun run = importCsv({d.directory(), d.csvPath("fleet.csv")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "acdir-import: 2 records added, 0 replaced, 0 rows skipped\n");
+  EXPECT_EQ(run.err,
+            "acdir-import: 2 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 rows "
+            "did not fit, 0 refused\n");
   EXPECT_EQ(d.recordOf(6).substr(0, 22), "C182 ONE            1 ");
   EXPECT_EQ(d.recordOf(6).substr(52, 15), "CESSNA         ");
   EXPECT_EQ(d.recordOf(7).substr(0, 8), "B747 TWO");
@@ -489,10 +495,11 @@ TEST(CsvCommands, RowsBeyondTheFreeNumbersAreReportedInOneLine) {
   d.writeCsv("fleet.csv", rows);
   const ToolRun run = importCsv({d.directory(), d.csvPath("fleet.csv")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(linesOf(run.err), (std::vector<std::string>{
-                                  "acdir-import: 3 rows did not fit: the directory holds 9,998 "
-                                  "record numbers (rows 5 to 7)",
-                                  "acdir-import: 3 records added, 0 replaced, 0 rows skipped"}));
+  EXPECT_EQ(linesOf(run.err),
+            (std::vector<std::string>{"acdir-import: 3 rows did not fit: the directory holds 9,998 "
+                                      "record numbers (rows 5 to 7)",
+                                      "acdir-import: 3 records added, 0 replaced, 0 identical, 0 "
+                                      "duplicates skipped, 3 rows did not fit, 0 refused"}));
   EXPECT_EQ(d.recordOf(3).substr(0, 7), "PLANE 1");
   EXPECT_EQ(d.recordOf(9998).substr(0, 7), "PLANE 3");
 }
@@ -530,10 +537,11 @@ TEST(CsvCommands, ADryRunSaysWhatWouldBeStoredAndWritesNothing) {
     const ToolRun run = importCsv(args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesOf(run.err).back(),
-              replace ? "acdir-import: dry run, nothing written: 3 records would be added, 1 "
-                        "replaced, 1 row skipped"
-                      : "acdir-import: dry run, nothing written: 3 records would be added, 0 "
-                        "replaced, 2 rows skipped");
+              replace
+                  ? "acdir-import: dry run, nothing written: 3 records would be added, 1 "
+                    "replaced, 0 identical, 0 duplicates skipped, 0 rows did not fit, 1 refused"
+                  : "acdir-import: dry run, nothing written: 3 records would be added, 0 "
+                    "replaced, 0 identical, 0 duplicates skipped, 0 rows did not fit, 2 refused");
     EXPECT_EQ(d.files(), before);
   }
 }

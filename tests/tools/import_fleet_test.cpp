@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "screen/number_format.h"
+#include "tests/support/fleet_database.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/tools_fixture.h"
+#include "tools/check_command.h"
 #include "tools/csv.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
-#include "screen/number_format.h"
 
 namespace acdir::testing {
 namespace {
 
-ToolRun importCsv(const std::vector<std::string>& args) { return runTool(runImport, args); }
+ToolRun importCsv(const std::vector<std::string>& args) {
+  return runTool(runImport, args);
+}
 
 // Every file of a directory with its bytes.
 std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
@@ -87,7 +91,13 @@ struct WorldRow {
 const std::vector<WorldRow> kWorldRows = {
     {"LN-\xc3\x98KS", "Bod\xc3\xb8 \xc3\xa5 \xc3\xa6", "LN-OKS", "BODO \x86 \x91"},
     {"PR-G\xc3\x83O", "S\xc3\xa3o Paulo \xe2\x80\x93 Guarulhos", "PR-GAO", "SAO PAULO - GUARULHOS"},
-    {"SP-\xc5\x81\xc3\x93" "D", "\xc5\x81\xc3\xb3" "d\xc5\xba", "SP-LOD", "L\xa2" "DZ"},
+    {"SP-\xc5\x81\xc3\x93"
+     "D",
+     "\xc5\x81\xc3\xb3"
+     "d\xc5\xba",
+     "SP-LOD",
+     "L\xa2"
+     "DZ"},
     {"OK-\xc5\x98\xc3\x8d\xc5\xa0", "\xc4\x8c\xc3\xadslo", "OK-RIS", "C\xa1SLO"},
     {"TC-\xc5\x9e\xc4\x9e\xc4\xb0", "\xc4\xb0stanbul \xc4\xb1", "TC-SGI", "ISTANBUL I"},
     {"D-EURO", "\xe2\x82\xac 120 000", "D-EURO", "EUR 120 000"},
@@ -104,7 +114,9 @@ struct WorldDatabase : ToolsDatabase {
     writeHostFile(name, text);
     return hostPath(name).string();
   }
-  std::string nameOf(int n) const { return trimText(storedRecord(slot(n)).substr(0, 20), Trim::kRight); }
+  std::string nameOf(int n) const {
+    return trimText(storedRecord(slot(n)).substr(0, 20), Trim::kRight);
+  }
   std::string notesOf(int n) const {
     return trimText(storedRecord(slot(n)).substr(144, 50), Trim::kRight);
   }
@@ -130,8 +142,10 @@ TEST(ImportLetters, EveryRowOfRealWorldNamesComesInWithItsChangesListed) {
                 "  row 3, aircraftName: \"PR-G\xc3\x83O\" stored as \"PR-GAO\"",
                 "  row 3, userNotes: \"S\xc3\xa3o Paulo \xe2\x80\x93 Guarulhos\" stored as \"SAO "
                 "PAULO - GUARULHOS\"",
-                "  row 4, aircraftName: \"SP-\xc5\x81\xc3\x93" "D\" stored as \"SP-LOD\"",
-                "acdir-import: 6 records added, 0 replaced, 0 rows skipped"}));
+                "  row 4, aircraftName: \"SP-\xc5\x81\xc3\x93"
+                "D\" stored as \"SP-LOD\"",
+                "acdir-import: 6 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 "
+                "rows did not fit, 0 refused"}));
 
   // The same rows as Windows-1252 writes those it can hold (not the Polish, Czech or Turkish).
   WorldDatabase w;
@@ -146,7 +160,8 @@ TEST(ImportLetters, EveryRowOfRealWorldNamesComesInWithItsChangesListed) {
   const ToolRun told =
       importCsv({w.directory(), "--encoding", "windows-1252", w.csv("w.csv", cp1252)});
   EXPECT_EQ(told.status, 0) << told.err;
-  for (const int n : {6, 7}) EXPECT_EQ(w.nameOf(n), kWorldRows[static_cast<std::size_t>(n - 6)].storedName);
+  for (const int n : {6, 7})
+    EXPECT_EQ(w.nameOf(n), kWorldRows[static_cast<std::size_t>(n - 6)].storedName);
   EXPECT_EQ(w.notesOf(8), "EUR 120 000");
 }
 
@@ -157,10 +172,13 @@ TEST(ImportLetters, StrictRefusesWhatHasNoCodePage437FormAsBefore) {
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = linesOf(run.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(),
-            "row 2, column 1 (aircraftName): character 4 \"\xc3\x98\" (U+00D8) has no code page 437 "
-            "form -- skipped");
-  EXPECT_EQ(lines.back(), "acdir-import: 0 records added, 0 replaced, 6 rows skipped");
+  EXPECT_EQ(
+      lines.front(),
+      "row 2, column 1 (aircraftName): character 4 \"\xc3\x98\" (U+00D8) has no code page 437 "
+      "form -- skipped");
+  EXPECT_EQ(lines.back(),
+            "acdir-import: 0 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 rows "
+            "did not fit, 6 refused");
   EXPECT_EQ(d.files(), before);
 }
 
@@ -173,17 +191,42 @@ TEST(ImportLetters, EncodingsReadByteForByteAndTheLikelyOneIsNamed) {
     std::string firstLine;
   };
   const std::vector<Case> cases = {
-      {"code page 437 told", "aircraftName\r\n\x90" "CLAIR \x8e\r\n", {"--encoding", "cp437"},
-       "\x90" "CLAIR \x8e", ""},
-      {"code page 437 guessed", "aircraftName\r\n\x90" "CLAIR \x8e\x99\r\n", {}, "",
+      {"code page 437 told",
+       "aircraftName\r\n\x90"
+       "CLAIR \x8e\r\n",
+       {"--encoding", "cp437"},
+       "\x90"
+       "CLAIR \x8e",
+       ""},
+      {"code page 437 guessed",
+       "aircraftName\r\n\x90"
+       "CLAIR \x8e\x99\r\n",
+       {},
+       "",
        "row 2, column 1 (aircraftName): character 1 (byte 0x90) is not UTF-8 (the file looks like "
        "cp437: --encoding cp437) -- skipped"},
-      {"latin-1", "aircraftName\r\n\xc9" "CLAIR\r\n", {"--encoding", "latin-1"}, "\x90" "CLAIR", ""},
-      {"a UTF-8 mark wins over what is told", "\xef\xbb\xbf" "aircraftName\r\n\xc3\x89" "CLAIR\r\n",
-       {"--encoding", "cp437"}, "\x90" "CLAIR", ""},
+      {"latin-1",
+       "aircraftName\r\n\xc9"
+       "CLAIR\r\n",
+       {"--encoding", "latin-1"},
+       "\x90"
+       "CLAIR",
+       ""},
+      {"a UTF-8 mark wins over what is told",
+       "\xef\xbb\xbf"
+       "aircraftName\r\n\xc3\x89"
+       "CLAIR\r\n",
+       {"--encoding", "cp437"},
+       "\x90"
+       "CLAIR",
+       ""},
       {"UTF-16 told by its mark",
-       std::string("\xff\xfe" "a\0i\0r\0c\0r\0a\0f\0t\0N\0a\0m\0e\0\r\0\n\0\xc9\0X\0\r\0\n\0", 34),
-       {}, "\x90X", ""},
+       std::string("\xff\xfe"
+                   "a\0i\0r\0c\0r\0a\0f\0t\0N\0a\0m\0e\0\r\0\n\0\xc9\0X\0\r\0\n\0",
+                   34),
+       {},
+       "\x90X",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +248,9 @@ TEST(ImportLetters, EncodingsReadByteForByteAndTheLikelyOneIsNamed) {
 
 TEST(ExportEncoding, WritesTheSetAProgramNeedsWithTheNearestFormForTheRest) {
   WorldDatabase d;
-  ASSERT_EQ(importCsv({d.directory(), d.csv("in.csv", "aircraftName,userNotes\r\n\xc3\x89T\xc3\x89,"
-                                                    "\xe2\x94\x80 \xc2\xbd\r\n")})
+  ASSERT_EQ(importCsv({d.directory(), d.csv("in.csv",
+                                            "aircraftName,userNotes\r\n\xc3\x89T\xc3\x89,"
+                                            "\xe2\x94\x80 \xc2\xbd\r\n")})
                 .status,
             0);
   const ToolRun utf8 = runTool(runExport, {d.directory()});
@@ -218,10 +262,137 @@ TEST(ExportEncoding, WritesTheSetAProgramNeedsWithTheNearestFormForTheRest) {
   EXPECT_NE(cp437.out.find(",\xc4 \xab,\r\n"), std::string::npos);
   EXPECT_NE(latin1.out.find("6,\xc9T\xc9,"), std::string::npos);
   EXPECT_NE(latin1.out.find(",- \xbd,\r\n"), std::string::npos) << "the box line as its nearest";
-  EXPECT_EQ(latin1.err,
-            "acdir-export: 1 character without a latin-1 form written as the nearest form, or as ?\n"
-            "acdir-export: 5 records written\n");
+  EXPECT_EQ(
+      latin1.err,
+      "acdir-export: 1 character without a latin-1 form written as the nearest form, or as ?\n"
+      "acdir-export: 5 records written\n");
   EXPECT_EQ(cp1252.out, latin1.out);
+}
+
+// The first rows of a fleet list as a spreadsheet keeps it: no record numbers.
+std::string fleetCsv(int rows) {
+  std::string text =
+      csvRecord({"aircraftName", "engines", "manufacturer", "yearBuilt", "userNotes"});
+  for (int n = 2; n < 2 + rows; ++n) {
+    const RecordValues v = fleetRecord(n);
+    text += csvRecord({fieldValue(v, field::kAircraftName), fieldValue(v, field::kEngines),
+                       fieldValue(v, field::kManufacturer), fieldValue(v, field::kYearBuilt),
+                       fieldValue(v, field::kUserNotes)});
+  }
+  return text;
+}
+
+TEST(ImportTwice, TheSameFileAgainAddsNothingAndSaysWhy) {
+  DataScenario d;
+  ASSERT_EQ(d.install(), RunEnd::kReturned);
+  const std::string dir = d.hostPath(DataScenario::kDataDir).string();
+  d.writeHostFile("fleet.csv", fleetCsv(100));
+  const std::string file = d.hostPath("fleet.csv").string();
+  const ToolRun first = importCsv({dir, file});
+  EXPECT_EQ(first.status, 0) << first.err;
+  const std::string index = d.dataFile("RECORD.IDX");
+  const std::string records = d.dataFile("AIRCRAFT.DAT");
+  const std::string said =
+      "acdir-import: 100 rows hold the values of a stored record and were not stored again (the "
+      "first: row 2 is record number 3)";
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "--dry-run" : "stored");
+    std::vector<std::string> args{dir, file};
+    if (dry) args.push_back("--dry-run");
+    const ToolRun again = importCsv(args);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(linesOf(again.err),
+              (std::vector<std::string>{
+                  said, std::string("acdir-import: ") + (dry ? "dry run, nothing written: " : "") +
+                            "0 records" + (dry ? " would be" : "") +
+                            " added, 0 replaced, 100 identical, 0 duplicates skipped, 0 rows did "
+                            "not fit, 0 refused"}));
+    EXPECT_EQ(d.dataFile("RECORD.IDX"), index);
+    EXPECT_EQ(d.dataFile("AIRCRAFT.DAT"), records);
+  }
+  EXPECT_EQ(runTool(runCheck, {dir}).out,
+            "acdir-check: " + dir + ": no faults (101 records in use)\n");
+}
+
+TEST(ImportTwice, ANameStoredWithOtherValuesIsSkippedAddedOrUpdated) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string line;     // the line before the summary
+    std::string engines;  // record 3's engines afterwards
+    int slot6;            // 0: number 6 stays free
+  };
+  const std::vector<Case> cases = {
+      {{},
+       1,
+       "acdir-import: 1 row names an aircraft stored under another number with other values, "
+       "skipped (--duplicates=update rewrites the stored record, --duplicates=add stores a new "
+       "one; the first: row 2, \"CESSNA 150\", is record number 3)",
+       "1 ",
+       0},
+      {{"--duplicates=add"}, 0, "", "1 ", 6},
+      {{"--duplicates", "update"}, 0, "", "2 ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "skip" : c.options.back());
+    WorldDatabase d;
+    std::vector<std::string> args{d.directory(),
+                                  d.csv("in.csv", "aircraftName,engines\r\ncessna 150,2\r\n")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = importCsv(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    EXPECT_EQ(lines.size() > 1 ? lines[lines.size() - 2] : "", c.line);
+    EXPECT_EQ(d.storedRecord(d.slot(3)).substr(20, 2), c.engines);
+    EXPECT_EQ(d.slot(6), c.slot6);
+    EXPECT_EQ(runTool(runCheck, {d.directory()}).status, 0);
+  }
+
+  // Update finds the one record of the name; two of them refuse the row.
+  WorldDatabase d;
+  ASSERT_EQ(d.store(6, {.name = "CESSNA 150", .engines = "1"}), true);
+  const auto before = d.files();
+  const ToolRun run = importCsv({d.directory(), "--duplicates=update",
+                                 d.csv("in.csv", "aircraftName,engines\r\nCESSNA 150,2\r\n")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(linesOf(run.err).front(),
+            "row 2: the name \"CESSNA 150\" is stored under record numbers 3 and 6 "
+            "(--duplicates=update rewrites only a name stored once) -- skipped");
+  EXPECT_EQ(d.files(), before);
+  EXPECT_EQ(importCsv({d.directory(), "--duplicates=merge", d.csv("in.csv", "x\r\n")}).status, 2);
+}
+
+TEST(ImportReports, NamesFiledInNoLetterFileAreCountedAndQuietSaysOnlyWhatWasNotStored) {
+  WorldDatabase d;
+  const ToolRun run = importCsv({d.directory(), d.csv("in.csv",
+                                                      "aircraftName\r\n\xc3\x89"
+                                                      "CLAIR\r\n"
+                                                      "1ST FLIGHT\r\nBEECH 18\r\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(linesOf(run.err),
+            (std::vector<std::string>{
+                "acdir-import: 2 names begin with no letter A to Z: their records are filed in no "
+                "letter file, so GET and the lists find them by number only (the first: row 2, "
+                "\"\xc3\x89"
+                "CLAIR\", record number 6)",
+                "acdir-import: 3 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 "
+                "rows did not fit, 0 refused"}));
+
+  const ToolRun quiet =
+      importCsv({d.directory(), "--quiet", d.csv("q.csv", "aircraftName\r\nQ1\r\n")});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  const ToolRun partly = importCsv(
+      {d.directory(), "-q", d.csv("p.csv", "recordNumber,aircraftName\r\n3,X\r\n,Q2\r\n")});
+  EXPECT_EQ(partly.status, 1);
+  EXPECT_EQ(partly.err, "row 2: record number 3 is in use (--replace rewrites it) -- skipped\n");
+  const ToolRun exported = runTool(runExport, {d.directory(), "--quiet"});
+  EXPECT_EQ(exported.status, 0);
+  EXPECT_EQ(exported.err, "");
+  EXPECT_NE(exported.out.find("Q2"), std::string::npos);
+  const ToolRun checked = runTool(runCheck, {d.directory(), "--quiet"});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out + checked.err, "");
 }
 
 }  // namespace

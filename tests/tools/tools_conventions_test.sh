@@ -72,17 +72,17 @@ data=$work/db/NV/AIRCRAFT
 expect_status 0 "a fleet from standard input" sh -c '"$0" "$1" - < "$2"' \
   "$build/acdir-import" "$data" "$work/fleet.csv"
 [ -s "$work/out" ] && fail "the import wrote to standard output"
-grep -qx 'acdir-import: 12 records added, 0 replaced, 0 rows skipped' "$work/err" \
+grep -qx 'acdir-import: 12 records added, 0 replaced, 0 identical, 0 duplicates skipped, 0 rows did not fit, 0 refused' "$work/err" \
   || fail "the import's summary: $(cat "$work/err")"
 "$build/acdir-export" "$data" 2>/dev/null > "$work/export.csv"
 grep -q '^14,B737 N12,2,,,,,BOEING,1982,' "$work/export.csv" || fail "the last row as record 14"
 expect_status 0 "the database checks clean" "$build/acdir-check" "$data"
 
-# The same rows again by --input -: a dry run writes nothing.
+# The same rows again by --input -: a dry run writes nothing, and finds every row stored already.
 cp "$data/RECORD.IDX" "$work/before.idx"
 expect_status 0 "a dry run" sh -c '"$0" --dry-run "$1" --input - < "$2"' \
   "$build/acdir-import" "$data" "$work/fleet.csv"
-grep -q 'dry run, nothing written: 12 records would be added' "$work/err" || fail "the dry run"
+grep -q 'dry run, nothing written: 0 records would be added, 0 replaced, 12 identical' "$work/err" || fail "the dry run"
 cmp -s "$data/RECORD.IDX" "$work/before.idx" || fail "the dry run wrote"
 
 # Exports that cannot lie: a full device, a pipe closed early, the data file itself.
