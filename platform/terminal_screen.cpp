@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/unusable_terminal.h"
 
 namespace acdir {
 namespace {
@@ -40,6 +41,51 @@ std::string capability(const char* name) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// tputs hands its output to a function of one character; it is collected here.
+std::string* collected = nullptr;
+int collect(int c) {
+  collected->push_back(static_cast<char>(c));
+  return c;
+}
+
+// A terminfo string as the terminal is to get it: its padding ("$<5>" in vt100's strings)
+// turned by tputs into what the terminal needs (nothing at today's speeds), never sent as text.
+std::string padded(const std::string& string) {
+  if (string.empty()) return {};
+  std::string out;
+  collected = &out;
+  tputs(string.c_str(), 1, collect);
+  collected = nullptr;
+  return out;
+}
+
+// Why the terminal description `term` cannot show the screen ("cannot move the cursor"), or
+// empty when it can. The size counts only where the terminal cannot tell its window's size.
+std::string unusableBecause(const char* term, int ttyFd) {
+  int error = 0;
+  if (setupterm(term, ttyFd, &error) != OK) {
+    // 1: a printing terminal; otherwise no such description (the fallback below takes it).
+    return error == 1 ? "is a printing terminal" : "";
+  }
+  std::string why;
+  if (tigetflag("hc") > 0) {
+    why = "is a printing terminal";
+  } else {
+    std::string cannot;
+    if (capability("cup").empty() || tigetflag("gn") > 0) cannot = "move the cursor";
+    if (capability("clear").empty())
+      cannot += (cannot.empty() ? "" : " or ") + std::string("clear the screen");
+    if (!cannot.empty()) why = "cannot " + cannot;
+  }
+  winsize size{};
+  const bool sizeKnown = ioctl(ttyFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  if (why.empty() && !sizeKnown && (tigetnum("lines") < kRows || tigetnum("cols") < kColumns)) {
+    why = "has fewer than 25 rows of 80 columns";
+  }
+  del_curterm(cur_term);
+  return why;
 }
 
 // Colour pair numbers. With 16 colours, one pair for each of the 128 combinations. With 8, the
@@ -183,6 +229,13 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
   // would leave memory behind inside ncurses.
   const char* term = std::getenv("TERM");
   if (term != nullptr && *term != '\0') {
+    // A description that cannot show the screen is refused before anything is sent.
+    if (const std::string lacks = unusableBecause(term, ttyFd); !lacks.empty()) {
+      std::fclose(out_);
+      std::fclose(in_);
+      throw UnusableTerminal("TERM=" + std::string(term) + " " + lacks +
+                             "; set TERM to your terminal's type, for example TERM=xterm-256color");
+    }
     int error = 0;
     if (setupterm(term, ttyFd, &error) == OK) {
       del_curterm(cur_term);
@@ -233,8 +286,8 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
   setUpColours();
   def_prog_mode();
 
-  civis_ = capability("civis");
-  cnorm_ = capability("cnorm");
+  civis_ = padded(capability("civis"));
+  cnorm_ = padded(capability("cnorm"));
   cursorSs_ = capability("Ss");
   if (!cursorSs_.empty()) {
     cursorStyle_ = CursorStyle::kDecscusr;
@@ -250,11 +303,11 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
   // What a signal handler sends: cancel a half-sent sequence, plain colours, the cursor shown
   // in the terminal's own shape, at the start of the last row (the screen stays as it is).
   resetBytes_ = '\x18';
-  resetBytes_ += capability("sgr0");
+  resetBytes_ += padded(capability("sgr0"));
   resetBytes_ += cnorm_;
   resetBytes_ += cursorResetSequence();
   const std::string cup = capability("cup");
-  if (!cup.empty()) resetBytes_ += tiparm(cup.c_str(), kRows - 1, 0);
+  if (!cup.empty()) resetBytes_ += padded(tiparm(cup.c_str(), kRows - 1, 0));
 
   resized();
 }
@@ -304,7 +357,7 @@ std::string TerminalScreen::cursorShapeSequence(bool underline) const {
   switch (cursorStyle_) {
     case CursorStyle::kDecscusr: {
       const int style = underline ? 3 : 1;  // blinking, as on the PC
-      if (!cursorSs_.empty()) return tiparm(cursorSs_.c_str(), style);
+      if (!cursorSs_.empty()) return padded(tiparm(cursorSs_.c_str(), style));
       return "\x1b[" + std::to_string(style) + " q";
     }
     case CursorStyle::kLinuxConsole:
@@ -450,7 +503,7 @@ void TerminalScreen::giveBack() {
   std::string tail = cnorm_ + cursorResetSequence();
   const std::string cup = capability("cup");
   const int row = haveLast_ && !tooSmall_ ? last_.cursor.row : kRows;
-  if (!cup.empty()) tail += tiparm(cup.c_str(), row - 1, 0);
+  if (!cup.empty()) tail += padded(tiparm(cup.c_str(), row - 1, 0));
   writeRaw(tail);
   cursorShown_.reset();
   underlineShapeSent_.reset();

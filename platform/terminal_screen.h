@@ -22,7 +22,9 @@ namespace acdir {
 class TerminalScreen {
  public:
   // Starts ncursesw on the terminal `ttyFd` (which stays owned by the caller). Throws
-  // std::runtime_error when no terminal description can be loaded.
+  // UnusableTerminal (platform/unusable_terminal.h) when TERM names a description that cannot
+  // show the screen, std::runtime_error when no terminal description can be loaded. Every
+  // terminfo string it sends itself goes through tputs, so that padding is processed.
   explicit TerminalScreen(int ttyFd);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;

@@ -22,7 +22,9 @@ namespace acdir {
 
 class TerminalSession {
  public:
-  // Throws std::runtime_error when the process has no terminal or it cannot be used.
+  // Throws std::runtime_error when the process has no terminal or it cannot be used, as
+  // UnusableTerminal (platform/unusable_terminal.h) when its type cannot show the screen; the
+  // terminal is then left as it was.
   static std::unique_ptr<TerminalSession> open();
   ~TerminalSession();  // closes if not closed
   TerminalSession(const TerminalSession&) = delete;

@@ -14,7 +14,7 @@ constexpr const char* kUsage =
     "  -h, --help     show this help\n"
     "      --version  show the version\n"
     "Exit status: 0 after EXIT TO DOS, 1 after a fatal error or when no terminal can be used,\n"
-    "2 a usage error.\n";
+    "2 a usage error or a TERM that cannot show the screen (such as TERM=dumb).\n";
 
 const ProgramSpec kProgram{"acdir", kUsage, {}};
 

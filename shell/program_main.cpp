@@ -18,6 +18,7 @@
 #include "platform/lpt_printer.h"
 #include "platform/stream_files.h"
 #include "platform/terminal_session.h"
+#include "platform/unusable_terminal.h"
 #include "shell/program_arguments.h"
 #include "shell/program_state.h"
 #include "shell/start_program.h"
@@ -40,6 +41,9 @@ int programMain(int argc, char** argv, const FilesInFront& front) {
   std::unique_ptr<TerminalSession> session;
   try {
     session = TerminalSession::open();
+  } catch (const UnusableTerminal& e) {
+    std::fprintf(stderr, "acdir: %s\n", e.what());
+    return kUsageError;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "acdir: %s\n", e.what());
     return 1;

@@ -177,5 +177,36 @@ TEST(AcdirEndToEnd, KeysTypedDuringTheBannerAreDiscardedSilentlyEscapeLastInclud
   }
 }
 
+// TERM=dumb: the program says in one line that the terminal type cannot show its screen and
+// what to set, ends with status 2 and touches neither the terminal nor a file. Under vt100,
+// whose strings carry padding, nothing of it shows as text when the program ends.
+TEST(AcdirEndToEnd, ADumbTerminalIsRefusedAndVt100LeavesNoPaddingBehind) {
+  {
+    TempDir dir;
+    VtermHarness::Options o = programIn(dir);
+    o.term = "dumb";
+    VtermHarness h(o);
+    const std::optional<int> status = h.waitExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+    EXPECT_TRUE(h.modesRestored());
+    EXPECT_EQ(h.transcript(),
+              "acdir: TERM=dumb cannot move the cursor or clear the screen; set TERM to your "
+              "terminal's type, for example TERM=xterm-256color\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  TempDir dir;
+  writeFile(dir.path() / "NVPARM.OVL", kDefaultLine);
+  VtermHarness::Options o = programIn(dir);
+  o.term = "vt100";
+  VtermHarness h(o);
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("6");
+  ASSERT_TRUE(h.waitExit(5s).has_value());
+  EXPECT_EQ(h.transcript().find("$<"), std::string::npos);
+  EXPECT_EQ(h.screenText().find("$<"), std::string::npos) << h.screenText();
+}
+
 }  // namespace
 }  // namespace acdir

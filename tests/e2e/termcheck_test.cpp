@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -429,6 +431,61 @@ TEST(TermcheckTest, SuspendGivesACookedTerminalAndResumeTakesItBack) {
   vt.sendBytes("\t");
   ASSERT_TRUE(vt.waitForRow(24, "KEY 1 9"));
   quitAndCheckRestored(vt);
+}
+
+// Terminals whose descriptions carry padding ("$<5>" in vt100's cursor addressing and "$<2>"
+// in its sgr0) or none: nothing of it reaches the screen as text, through a stop and continue,
+// a suspend and resume, the end, or a fatal signal's reset.
+class TermcheckPadding : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TermcheckPadding, NoTerminfoPaddingIsSentAsText) {
+  {
+    VtermHarness vt(termcheck(GetParam()));
+    waitReady(vt);
+    vt.signal(SIGTSTP);
+    ASSERT_TRUE(vt.waitStopped());
+    vt.signal(SIGCONT);
+    ASSERT_TRUE(vt.waitForRow(20, "termcheck ready")) << vt.screenText();
+    vt.sendBytes("z");
+    ASSERT_TRUE(vt.waitForText("SUSPENDED, type a line:")) << vt.screenText();
+    vt.sendBytes("x\r");
+    ASSERT_TRUE(vt.waitForRow(23, "RESUMED x")) << vt.screenText();
+    quitAndCheckRestored(vt);
+    EXPECT_EQ(vt.transcript().find("$<"), std::string::npos) << vt.transcript();
+  }
+  VtermHarness vt(termcheck(GetParam()));
+  waitReady(vt);
+  vt.signal(SIGTERM);
+  ASSERT_TRUE(vt.waitExit().has_value());
+  EXPECT_TRUE(vt.modesRestored());
+  EXPECT_EQ(vt.transcript().find("$<"), std::string::npos) << vt.transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckPadding,
+                         ::testing::Values("vt100", "linux", "screen", "xterm", "tmux-256color"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// A terminal type that cannot address the cursor or clear the screen is refused before the
+// terminal is touched: one line that names TERM, status 2, the modes as they were.
+TEST(TermcheckTest, ATerminalThatCannotShowTheScreenIsRefusedUntouched) {
+  for (const char* term : {"dumb", "lpr"}) {
+    SCOPED_TRACE(term);
+    VtermHarness vt(termcheck(term));
+    const std::optional<int> status = vt.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "status " << *status;
+    EXPECT_TRUE(vt.modesRestored());
+    const std::string said = vt.transcript();
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;  // nothing but the line
+    EXPECT_NE(said.find(std::string("TERM=") + term), std::string::npos) << said;
+    EXPECT_NE(said.find("set TERM to your terminal's type"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
 }
 
 }  // namespace
