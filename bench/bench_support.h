@@ -305,7 +305,10 @@ class TerminalListing {
     h_.sendBytes("1");  // SCREEN ONLY
   }
 
-  // One listing; `atStart` runs just before F1 is sent, `atEnd` as the statistics window is seen.
+  // One listing, timed from F1 to the statistics window's first frame (its box at the centre
+  // of the list area; the window then grows in paced frames, which `windowOpened` times to its
+  // "[ Any Key to Continue ]"). `atStart` runs just before F1 is sent, `atEnd` as the window is
+  // seen whole.
   double once(const std::function<void()>& atStart = {}, const std::function<void()>& atEnd = {},
               std::chrono::seconds limit = 3600s) {
     requireScreen(h_.waitForText("F1 = LIST ALPHABETICALLY", 10s), "no search menu", h_);
@@ -315,8 +318,11 @@ class TerminalListing {
     if (atStart) atStart();
     const auto start = Clock::now();
     h_.sendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
-    requireScreen(h_.waitForText("[ Any Key to Continue ]", limit), "no statistics window", h_);
+    requireScreen(h_.waitUntil([&] { return windowFrameShown(); }, limit), "no statistics window",
+                  h_);
     const double seconds = Seconds(Clock::now() - start).count();
+    requireScreen(h_.waitForText("[ Any Key to Continue ]", limit), "no statistics window", h_);
+    windowOpened = Seconds(Clock::now() - start).count();
     if (atEnd) atEnd();
     programCpu = cpuSeconds(h_.pid()) - programBefore;
     terminalCpu = cpuSeconds(getpid()) - terminalBefore;
@@ -327,10 +333,25 @@ class TerminalListing {
     h_.sendBytes("x");
     return seconds;
   }
-  double programCpu = 0;   // of the last run
-  double terminalCpu = 0;  // this process's, reading the terminal, in the last run
+  double windowOpened = 0;  // of the last run: F1 to the window drawn whole
+  double programCpu = 0;    // of the last run
+  double terminalCpu = 0;   // this process's, reading the terminal, in the last run
 
  private:
+  // A line of a box in column 40 of rows 8 to 12, where the list lines have only text: the
+  // statistics window's frame, growing from the centre.
+  bool windowFrameShown() const {
+    for (int row = 8; row <= 12; ++row) {
+      const std::string text = h_.cell(row, 40).text;
+      // U+2500 to U+257F, the box-drawing characters: E2 94 80 to E2 95 BF in UTF-8.
+      if (text.size() == 3 && static_cast<unsigned char>(text[0]) == 0xE2 &&
+          (static_cast<unsigned char>(text[1]) == 0x94 ||
+           static_cast<unsigned char>(text[1]) == 0x95)) {
+        return true;
+      }
+    }
+    return false;
+  }
   static e2e::VtermHarness::Options options(const std::filesystem::path& directory,
                                             const std::string& program) {
     e2e::VtermHarness::Options o;

@@ -1,6 +1,7 @@
 // The full listing's speed end to end: builds a directory of 9,998 records whose names are as
 // skewed as a real fleet (thousands under C), runs the real program on a pseudo-terminal behind
-// libvterm, and times F1 from the key to the statistics window. The same kind of terminal then
+// libvterm, and times F1 from the key to the statistics window's first frame (the window then
+// grows in paced frames, about 60 ms, timed apart). The same kind of terminal then
 // shows the same 9,998 listing lines with `cat`, and the floor of the file work, each file read
 // once in raw system calls (bench/bench_support.h), is measured in the same run. The figure of
 // merit is
@@ -172,16 +173,16 @@ int run(int runs, const std::string& program) {
     cats.push_back(cat.once());
     listings.push_back(listing.once());
     std::printf(
-        "  run %d: listing %.3f s (program CPU %.3f s, terminal CPU %.3f s), cat %.3f s, "
-        "files read once %.4f s, headless listing %.3f s\n",
-        i + 1, listings.back(), listing.programCpu, listing.terminalCpu, cats.back(), whole.back(),
-        headless.back());
+        "  run %d: listing %.3f s (window whole %.3f s; program CPU %.3f s, terminal CPU %.3f s), "
+        "cat %.3f s, files read once %.4f s, headless listing %.3f s\n",
+        i + 1, listings.back(), listing.windowOpened, listing.programCpu, listing.terminalCpu,
+        cats.back(), whole.back(), headless.back());
   }
   const double listTime = bench::median(listings);
   const double catTime = bench::median(cats);
   const double wholeTime = bench::median(whole);
   const double ratio = listTime / (catTime + wholeTime);
-  std::printf("listing (F1 to the statistics window):  %.3f s\n", listTime);
+  std::printf("listing (F1 to the statistics window's first frame): %.3f s\n", listTime);
   std::printf("cat of the same %d lines:               %.3f s\n", kRecords, catTime);
   std::printf("each file read once:                    %.4f s\n", wholeTime);
   std::printf("(the listing on the headless console:   %.3f s)\n", bench::median(headless));

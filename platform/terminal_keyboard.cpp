@@ -70,6 +70,11 @@ void TerminalKeyboard::hangUp() {
 }
 
 std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
+  // Asked within this frame already, and nothing came then: no key can be read yet.
+  if (timeout && timeout->count() == 0 && keys_.empty() && !decoder_.pending() &&
+      SteadyClock::now() - quietSince_ < kPollEvery) {
+    return {};
+  }
   const bool timed = timeout.has_value();
   const SteadyClock::time_point deadline = SteadyClock::now() + timeout.value_or(milliseconds(0));
   bool polledOnce = false;

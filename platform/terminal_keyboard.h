@@ -13,6 +13,10 @@
 // to `onEvents` inside the wait. While `inputPaused` says so (the terminal is too small), keys
 // stay in the terminal's buffer until the wait can go on. The lock states come from the Linux
 // console; elsewhere both read off.
+//
+// A poll (a zero timeout) with no key waiting asks the terminal at most once a frame (kPollEvery,
+// the screen's frame time): a busy loop that polls for every record it lists costs one system
+// call a frame, not one a record, and a key typed meanwhile is seen within a frame.
 #pragma once
 
 #include <chrono>
@@ -30,6 +34,8 @@ class TerminalKeyboard : public Keyboard {
  public:
   TerminalKeyboard(int ttyFd, bool utf8, int eventFd, std::function<void()> onEvents,
                    std::function<bool()> inputPaused);
+
+  static constexpr std::chrono::milliseconds kPollEvery{16};
 
   std::string readKey(std::optional<std::chrono::milliseconds> timeout) override;
   LockState lockState() override;

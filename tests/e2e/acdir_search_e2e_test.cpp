@@ -14,6 +14,8 @@
 #include "data/letter_index.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/fleet_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace acdir {
 namespace {
@@ -36,6 +38,45 @@ std::string todaysDate() {
   char buffer[16];
   std::strftime(buffer, sizeof buffer, "%m-%d-%Y", &local);
   return buffer;
+}
+
+// The pause rule on a real terminal, where the listing asks the terminal for a key once a frame
+// rather than once a record: a space typed while 9,998 records scroll past pauses the listing
+// (nothing moves until the next key), and Escape then ends it with part of the records listed.
+TEST(AcdirSearchEndToEnd, AKeyTypedDuringAListingPausesItAndEscapeEndsIt) {
+  testing::TempDir dir;
+  testing::writeFleetDatabase(dir.path() / "NV" / "AIRCRAFT", testing::kFleetRecords);
+  testing::writeFleetParameters(dir.path());
+  VtermHarness::Options o;
+  o.argv = {ACDIR_BINARY};
+  o.workingDirectory = dir.path().string();
+  VtermHarness h(o);
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("2");
+  ASSERT_TRUE(h.waitForText(" 3  MAIN MENU", 3s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("1");  // SCREEN ONLY
+  ASSERT_TRUE(h.waitForText("F1 = LIST ALPHABETICALLY", 3s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
+  h.sendBytes(" ");
+  h.waitQuiet(300ms, 10s);
+  const std::string paused = h.screenText();
+  EXPECT_EQ(paused.find("[ Any Key to Continue ]"), std::string::npos) << paused;
+  EXPECT_NE(h.row(17).find_first_not_of(' '), std::string::npos) << paused;  // lines listed
+  h.waitQuiet(300ms, 2s);
+  EXPECT_EQ(h.screenText(), paused);
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(h.waitForText("[ Any Key to Continue ]", 5s)) << h.screenText();
+  const std::string statistics = h.screenText();
+  const std::size_t at = statistics.find("Matched Records = ");
+  ASSERT_NE(at, std::string::npos) << statistics;
+  const int matched = std::stoi(statistics.substr(at + 18, 7));
+  EXPECT_GT(matched, 0);
+  EXPECT_LT(matched, testing::kFleetRecords);
+  h.sendBytes("x");
+  ASSERT_TRUE(h.waitForText("F1 = LIST ALPHABETICALLY", 3s)) << h.screenText();
 }
 
 TEST(AcdirSearchEndToEnd, SheetPaperPrintsAListingToThePrinterFile) {
