@@ -1,7 +1,8 @@
 # Entry points: `make run` builds the program and the demo seeder and starts the program on the
 # demo database; `make test` builds (normal and sanitizer builds, which it tests; GCC and clang
-# Release builds, which must compile warning-free; the packager's build without the tests) and
-# runs every test. `make package` makes the Debian package from the packager's build.
+# Release builds, which must compile warning-free; the packager's build without the tests; the
+# Windows build, whose suites run under wine) and runs every test. `make package` makes the
+# Debian package from the packager's build, `make package-windows` the Windows zip.
 # Sub-makes (cmake --build) print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
@@ -10,12 +11,13 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 CLANG_BUILD ?= build-clang
 PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
 DEMO ?= demo
 # The project's own builds treat every warning as an error.
 OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 .PHONY: all deps build build-demo build-asan build-release build-clang build-package package run \
-	demo test fuzz reliability-full bench-share format clean
+	demo test fuzz reliability-full bench-share format clean windows package-windows test-windows
 
 all: build
 
@@ -45,6 +47,20 @@ build-clang: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
 	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
+# The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake) into
+# build-windows/: acdir.exe and the four tools, statically linked, and their suites, which
+# `make test` runs under wine.
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# build-windows/acdir-VERSION-windows-x64.zip: the five programs, README and licence (CR LF)
+# and the example list; unpacked anywhere, it runs without an installer.
+package-windows: windows
+	@cmake --build $(WINDOWS_BUILD) --target package-windows
+	@echo "$$(ls $(WINDOWS_BUILD)/acdir-*-windows-x64.zip)"
+
 demo: build-demo
 	@sh scripts/prepare-demo.sh $(BUILD) $(DEMO)
 
@@ -70,11 +86,17 @@ package: build-package
 	@rm -f $(PACKAGE_BUILD)/*.deb && cd $(PACKAGE_BUILD) && cpack -G DEB
 	@lintian --fail-on error --tag-display-limit 0 $(PACKAGE_BUILD)/acdir_*.deb
 
-test: build build-asan build-release build-clang build-package
+test: build build-asan build-release build-clang build-package windows
 	@echo "== normal build =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "== Windows build, under wine =="
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows build's tests alone.
+test-windows: windows
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets of tests/fuzz, FUZZ_SECONDS each (clang 14; see scripts/run-fuzzers.sh).
 FUZZ_SECONDS ?= 60
@@ -103,4 +125,5 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) \
+	  build-fuzz

@@ -2,7 +2,7 @@
 // program sends to the display, speaker, printer and launcher.
 #include "platform/headless.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace acdir {
 
@@ -95,21 +95,24 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
 }
 
 LocalDateTime HeadlessBackend::localNow() {
-  std::tm tm{};
-  tm.tm_year = start_.year - 1900;
-  tm.tm_mon = start_.month - 1;
-  tm.tm_mday = start_.day;
-  tm.tm_hour = start_.hour;
-  tm.tm_min = start_.minute;
-  tm.tm_sec = start_.second;
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now_) +
-                 std::chrono::milliseconds(start_.millisecond);
-  std::time_t t = timegm(&tm) + std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-  std::tm out{};
-  gmtime_r(&t, &out);
-  int millisecond = static_cast<int>((elapsed % std::chrono::seconds(1)).count());
-  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
-          out.tm_min,         out.tm_sec,     millisecond};
+  // Calendar arithmetic in std::chrono (no time zone: the virtual clock's time is local time).
+  using namespace std::chrono;
+  const sys_days startDay =
+      year_month_day{year(start_.year), month(static_cast<unsigned>(start_.month)),
+                     day(static_cast<unsigned>(start_.day))};
+  const sys_time<milliseconds> t = startDay + hours(start_.hour) + minutes(start_.minute) +
+                                   seconds(start_.second) + milliseconds(start_.millisecond) +
+                                   duration_cast<milliseconds>(now_);
+  const sys_days today = floor<days>(t);
+  const year_month_day date{today};
+  const hh_mm_ss<milliseconds> time{t - today};
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()),
+          static_cast<int>(time.seconds().count()),
+          static_cast<int>(time.subseconds().count())};
 }
 
 void HeadlessBackend::sleepFor(Duration d) {

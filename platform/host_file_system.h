@@ -26,7 +26,14 @@
 // reached by their names through that handle, and its listing is checked by an fstat of it, so
 // a lookup there walks no path. Nothing of it outlives the lock. A record file is synced to the
 // disk when it is closed after a write (or after it was created), never after reads alone.
+//
+// The Windows build has its own HostFileSystem over the Win32 file API, with the same public
+// interface: platform/win32_host_file_system.h.
 #pragma once
+
+#if defined(_WIN32)
+#include "platform/win32_host_file_system.h"
+#else
 
 #include <chrono>
 #include <cstdint>
@@ -48,6 +55,9 @@ class HostFileSystem : public FileSystem {
   // `currentDirectory` is the process's current directory as the DOS world sees it; the program
   // passes std::filesystem::current_path(), tests a temporary directory.
   explicit HostFileSystem(std::filesystem::path currentDirectory);
+  // The process's own file system: its current directory (the Windows build takes native paths
+  // here instead).
+  HostFileSystem() : HostFileSystem(std::filesystem::current_path()) {}
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
 
@@ -121,3 +131,5 @@ class HostFileSystem : public FileSystem {
 };
 
 }  // namespace acdir
+
+#endif  // !_WIN32

@@ -2,6 +2,7 @@
 #include "platform/stop_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace acdir {
 namespace {
@@ -36,6 +37,11 @@ bool StopSignals::requested() const {
 
 int StopSignals::signal() const {
   return received;
+}
+
+void killThisProcess() {
+  ::raise(SIGKILL);
+  ::_exit(128 + SIGKILL);  // SIGKILL cannot be caught; this is never reached
 }
 
 }  // namespace acdir

@@ -1,6 +1,7 @@
 // SIGINT and SIGTERM taken as a request to stop at the next safe point, for a tool's long run:
 // while a StopSignals lives, either signal only sets a flag that requested() reads; the
-// handlers that were there before come back when it ends.
+// handlers that were there before come back when it ends. killThisProcess ends the process at
+// once, as a power cut would: no handler, no flush, no destructor (the crash tests' kill switch).
 #pragma once
 
 namespace acdir {
@@ -16,5 +17,7 @@ class StopSignals {
   bool requested() const;
   int signal() const;
 };
+
+[[noreturn]] void killThisProcess();
 
 }  // namespace acdir

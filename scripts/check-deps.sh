@@ -5,7 +5,8 @@
 set -eu
 PACKAGES="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev \
 libbenchmark-dev libvterm-dev libfuse3-dev fuse3 tmux clang clang-format libcairo2-dev fonts-dejavu-core \
-poppler-utils cups-client dpkg-dev man-db groff-base"
+poppler-utils cups-client dpkg-dev man-db groff-base \
+g++-mingw-w64-x86-64-posix googletest wine wine64"
 if [ "${1:-}" = package ]; then
   PACKAGES="$PACKAGES lintian"
 fi

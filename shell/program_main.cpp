@@ -50,7 +50,7 @@ int programMain(int argc, char** argv, const FilesInFront& front) {
   }
 
   const std::filesystem::path here = std::filesystem::current_path();
-  HostFileSystem hostFiles(here);
+  HostFileSystem hostFiles;
   const std::unique_ptr<FileSystem> inFront = front ? front(hostFiles) : nullptr;
   FileSystem& files = inFront ? *inFront : hostFiles;
   HostPrinterPort printer(here);

@@ -2,11 +2,12 @@
 // variable that turns it on.
 #include "testkit/kill_at_write.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <span>
 #include <string_view>
 #include <utility>
+
+#include "platform/stop_signals.h"
 
 namespace acdir {
 namespace {
@@ -58,7 +59,7 @@ void KillAtWriteFileSystem::writeText(const std::string& dosPath, const std::str
 }
 
 void KillAtWriteFileSystem::beforeWrite() {
-  if (++writes_ == killAt_) std::raise(SIGKILL);
+  if (++writes_ == killAt_) killThisProcess();
 }
 
 std::optional<std::int64_t> killAtWriteFromEnvironment() {

@@ -53,8 +53,11 @@ Exit status: 0 done; 1 bad input (an input that cannot be read or with nothing p
 be started or fails).
 )";
 
+// The help, with a note in a build that makes no PDF.
+const std::string kHelp = kUsage + pdfAvailabilityNote();
+
 const ProgramSpec kPrint{"acdir-print",
-                         kUsage,
+                         kHelp,
                          {{"text", 0, false},
                           {"pdf", 0, false},
                           {"lp", 0, false},

@@ -3,7 +3,6 @@
 #include "tools/check_command.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -15,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/error_code.h"
 #include "platform/stream_files.h"
+#include "platform/system_clock.h"
 #include "tools/database_check.h"
 #include "tools/repair_writer.h"
 #include "tools/tool_database.h"
@@ -46,10 +46,7 @@ const ProgramSpec kCheck{"acdir-check",
                           {kWaitOption, 0, true}}};
 
 int currentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
+  return SystemClock().localNow().year;
 }
 
 // The outcome of a repair for the fault lines: nothing when no repair was tried.

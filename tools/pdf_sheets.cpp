@@ -114,4 +114,12 @@ void releaseFontCaches() {
   FcFini();
 }
 
+bool pdfAvailable() {
+  return true;
+}
+
+std::string pdfAvailabilityNote() {
+  return {};
+}
+
 }  // namespace acdir

@@ -29,4 +29,9 @@ std::string sheetsAsPdf(const std::vector<Sheet>& sheets, Paper paper, const std
 // Gives back what the font machinery keeps for the whole process; call once before exit.
 void releaseFontCaches();
 
+// Whether this build makes PDFs (a build without the PDF library: sheetsAsPdf throws PdfError);
+// and what --help says about it (empty when it does).
+bool pdfAvailable();
+std::string pdfAvailabilityNote();
+
 }  // namespace acdir

@@ -22,7 +22,7 @@ using testing::RunEnd;
 std::set<std::string> tree(const std::filesystem::path& root) {
   std::set<std::string> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    out.insert(std::filesystem::relative(e.path(), root).string());
+    out.insert(std::filesystem::relative(e.path(), root).generic_string());
   }
   return out;
 }

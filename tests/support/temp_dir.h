@@ -3,11 +3,10 @@
 // by relative host path.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +15,19 @@ namespace acdir::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "acdir-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = std::filesystem::canonical(pattern);
+    // A name no other directory has: create_directory fails on one that exists.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() /
+          ("acdir-test-" + std::to_string(random() % 1000000000));
+      if (std::filesystem::create_directory(candidate)) {
+        root_ = std::filesystem::canonical(candidate);
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,0 +1,6 @@
+# cmake -DSOURCE=FILE -DTARGET=FILE -P crlf.cmake: copies a text file with CR LF line ends, as
+# Windows' own editors show it (lines already ended by CR LF stay as they are).
+file(READ ${SOURCE} text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${TARGET} "${text}")
