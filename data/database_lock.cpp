@@ -90,10 +90,19 @@ void lockCreatedDatabase(DataState& p) {
   if (p.locking.outermost != nullptr) p.locking.outermost->lockCreated();
 }
 
-bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body) {
+bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body,
+                       std::optional<DosError>* lockFault) {
   if (p.locking.depth > 0) return body();
   std::optional<DatabaseLock> lock;
-  if (!runTrapped(p, location::kDatabaseLock, [&] { lock.emplace(p, mode); })) return false;
+  const auto take = [&] {
+    try {
+      lock.emplace(p, mode);
+    } catch (const DosError& e) {
+      if (lockFault != nullptr) *lockFault = e;
+      throw;
+    }
+  };
+  if (!runTrapped(p, location::kDatabaseLock, take)) return false;
   if (!p.errorTrap) return body();
   struct Deferred {
     DosError error;

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/error_code.h"
 #include "platform/file_system.h"
 
 namespace acdir {
@@ -84,8 +86,9 @@ class DatabaseLock {
 // once and shown by the trap only after the lock is let go, so that no notice or question
 // waits for a key while the lock is held (only the first such fault is shown). Inside an
 // operation that holds the lock already, `body` simply runs. Returns what `body` returned, or
-// false when the lock could not be taken.
-bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body);
+// false when the lock could not be taken (its fault then goes to `lockFault` too, when given).
+bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body,
+                       std::optional<DosError>* lockFault = nullptr);
 
 // Whether this run holds the database lock on the record index at `indexPath`: the lock holds
 // that file open, so while it is held the file is there.

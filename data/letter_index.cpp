@@ -10,10 +10,6 @@
 
 namespace acdir {
 
-namespace {
-constexpr int kMostRecords = 32767;  // the largest record number a 16-bit header can name
-}
-
 bool canStartFileName(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   constexpr std::string_view kSigns = "!#$%&'()-@^_`{}~";
@@ -48,7 +44,7 @@ std::int16_t LetterIndex::storedLastEntry() {
 
 int effectiveLastEntry(std::int16_t stored, std::uint64_t fileSize) {
   const int records = static_cast<int>(std::min<std::uint64_t>(
-      fileSize / kIndexRecordLength, static_cast<std::uint64_t>(kMostRecords)));
+      fileSize / kIndexRecordLength, static_cast<std::uint64_t>(kMostLetterRecords)));
   return std::max(1, std::min<int>(stored, records));
 }
 
@@ -66,9 +62,9 @@ std::int16_t LetterIndex::entry(int k) {
 }
 
 std::vector<std::int16_t> LetterIndex::entries() {
-  // Entries never lie past record kMostRecords, so its bytes are all there is to read.
+  // Entries never lie past record kMostLetterRecords, so its bytes are all there is to read.
   return letterEntries(
-      leadingBytes(*file_, static_cast<std::size_t>(kMostRecords) * kIndexRecordLength));
+      leadingBytes(*file_, static_cast<std::size_t>(kMostLetterRecords) * kIndexRecordLength));
 }
 
 void LetterIndex::writeEntry(int k, std::int16_t recordNumber) {
@@ -90,8 +86,8 @@ void LetterIndex::writeLastEntry(int lastEntry) {
 }
 
 int LetterIndex::nextEntry() {
-  const int next = lastEntry() + 1;
-  return next > kMostRecords ? 0 : next;
+  const int last = lastEntry();
+  return letterFileHasRoom(last, 1) ? last + 1 : 0;
 }
 
 bool LetterIndex::append(std::int16_t recordNumber) {

@@ -40,6 +40,15 @@ bool canStartFileName(char c);
 inline constexpr std::string_view kFilingCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~";
 
+// The largest record number a 16-bit header can name: a letter file holds at most 32766 entries.
+inline constexpr int kMostLetterRecords = 32767;
+
+// Whether a letter file whose last entry is in record `lastEntry` has room for `count` more
+// entries. The single store and the batch both ask this.
+constexpr bool letterFileHasRoom(int lastEntry, int count) {
+  return lastEntry + count <= kMostLetterRecords;
+}
+
 // The last record that holds an entry in a letter file whose record 1 holds `stored` and which
 // is `fileSize` bytes long, after the corrupt readings above: 1 when there is none, never beyond
 // the whole records of the file.
@@ -77,8 +86,8 @@ class LetterIndex {
   // Records `first` onwards set to `recordNumbers`, in one write.
   void writeEntries(int first, std::span<const std::int16_t> recordNumbers);
   void writeLastEntry(int lastEntry);
-  // The record a new entry goes into: lastEntry + 1, or 0 when the file already holds 32766
-  // records.
+  // The record a new entry goes into: lastEntry + 1, or 0 when the file has no room for it
+  // (letterFileHasRoom).
   int nextEntry();
   // Appends `recordNumber` after the last entry and raises lastEntry (in that order on disk:
   // lastEntry first). Returns false, writing nothing, when nextEntry is 0.

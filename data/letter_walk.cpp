@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "data/data_notices.h"
 #include "data/data_state.h"
 #include "data/database_image.h"
 #include "data/database_lock.h"

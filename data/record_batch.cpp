@@ -1,6 +1,6 @@
-// The record store's bulk path: new records in batches. A batch is planned in memory from what
-// was read under the lock, then written file by file in as few writes as the format allows, in
-// the order that keeps every record whole whenever the process dies.
+// The record store's bulk path: a batch planned in memory, then written in crash order.
+#include "data/record_batch.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -14,7 +14,6 @@
 #include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
-#include "data/record_store.h"
 #include "screen/console.h"
 
 namespace acdir {
@@ -23,10 +22,12 @@ namespace {
 // One batch: the open files, what was read of them at its start, and the records it takes.
 class Batch {
  public:
-  Batch(DataState& p, const std::string& indexPath, const std::string& dataPath)
+  // A batch that only plans (`write` false) opens its files to read and creates none.
+  Batch(DataState& p, const std::string& indexPath, const std::string& dataPath, bool write)
       : p_(p),
-        index_(p.devices.files.openRecords(indexPath, kIndexRecordLength)),
-        data_(p.devices.files.openRecords(dataPath, kRecordLength)),
+        write_(write),
+        index_(open(p, indexPath, kIndexRecordLength, write)),
+        data_(open(p, dataPath, kRecordLength, write)),
         indexBytes_(static_cast<std::size_t>(kIndexRecordCount) * kIndexRecordLength) {
     // The whole index in one read: lastPosition and every slot.
     index_->readSpan(1, indexBytes_);
@@ -48,23 +49,18 @@ class Batch {
     return nextFree_ <= kLastRecordNumber ? static_cast<std::int16_t>(nextFree_) : 0;
   }
 
-  // Why no position can be handed out, or nothing.
-  std::optional<std::string_view> refusal() const {
-    if (top_ >= kLastPosition) return kFileFullNotice;
-    if (lastPosition_ < 1) return kIndexDamagedNotice;
-    return std::nullopt;
-  }
-
-  // Takes `values` into the batch under `number`, at the next position. Returns false, taking
-  // nothing, when its letter file is full. Writes nothing (its letter file is opened and its
-  // header read the first time the batch needs it).
-  bool add(std::int16_t number, const RecordValues& values) {
+  // Takes `values` into the batch under `number`, at the next position. Returns why it cannot
+  // (no position left, a damaged index, a full letter file), taking nothing. Writes nothing (its
+  // letter file is opened and its header read the first time the batch needs it).
+  StoreKind add(std::int16_t number, const RecordValues& values) {
+    if (top_ >= kLastPosition) return StoreKind::kIndexFull;
+    if (lastPosition_ < 1) return StoreKind::kIndexDamaged;
     const std::optional<std::string> letterPath =
         letterFileForName(p_, fieldValue(values, field::kAircraftName));
     LetterFile* letters = letterPath ? &letterFile(*letterPath) : nullptr;
     if (letters &&
-        letters->last + static_cast<int>(letters->added.size()) + 1 > kMostLetterRecords) {
-      return false;
+        !letterFileHasRoom(letters->last, static_cast<int>(letters->added.size()) + 1)) {
+      return StoreKind::kLetterFileFull;
     }
     if (records_.empty()) firstPosition_ = top_ + 1;
     ++top_;
@@ -74,7 +70,7 @@ class Batch {
     lowestSlot_ = std::min<int>(lowestSlot_, number);
     highestSlot_ = std::max<int>(highestSlot_, number);
     if (letters) letters->added.push_back(number);
-    return true;
+    return StoreKind::kStored;
   }
 
   // Writes the records taken, in the order that leaves, whenever the process dies, every record
@@ -120,7 +116,9 @@ class Batch {
   // index last.
   void close() {
     data_->close();
-    for (auto& [path, letters] : letterFiles_) letters.file->close();
+    for (auto& [path, letters] : letterFiles_) {
+      if (letters.file) letters.file->close();
+    }
     index_->close();
   }
 
@@ -128,17 +126,14 @@ class Batch {
   void closeQuietly() {
     quietly([&] { data_->close(); });
     for (auto& entry : letterFiles_) {
-      LetterIndex& letters = *entry.second.file;
-      quietly([&] { letters.close(); });
+      if (LetterIndex* letters = entry.second.file.get()) quietly([&] { letters->close(); });
     }
     quietly([&] { index_->close(); });
   }
 
  private:
-  static constexpr int kMostLetterRecords = 32766;
-
   struct LetterFile {
-    std::unique_ptr<LetterIndex> file;
+    std::unique_ptr<LetterIndex> file;  // none for a missing file the batch only plans for
     std::int16_t stored = 0;  // the header as read
     int last = 1;             // the last record holding an entry, as read
     std::vector<std::int16_t> added;
@@ -146,6 +141,13 @@ class Batch {
   };
   // The first write of commit() not yet begun.
   enum class Step { kRecords, kSlots, kLastPosition };
+
+  static std::unique_ptr<RecordFile> open(DataState& p, const std::string& path,
+                                          std::size_t recordLength, bool write) {
+    FileSystem& files = p.devices.files;
+    return write ? files.openRecords(path, recordLength)
+                 : files.openRecordsToRead(path, recordLength);
+  }
 
   template <typename Write>
   static void quietly(Write&& write) {
@@ -177,13 +179,18 @@ class Batch {
     auto it = letterFiles_.find(path);
     if (it != letterFiles_.end()) return it->second;
     LetterFile opened;
-    opened.file = std::make_unique<LetterIndex>(p_.devices.files, path);
-    opened.stored = opened.file->storedLastEntry();
-    opened.last = effectiveLastEntry(opened.stored, opened.file->size());
+    if (write_ || p_.devices.files.exists(path)) {
+      opened.file = std::make_unique<LetterIndex>(
+          p_.devices.files, path,
+          write_ ? LetterIndex::Access::kReadWrite : LetterIndex::Access::kRead);
+      opened.stored = opened.file->storedLastEntry();
+      opened.last = effectiveLastEntry(opened.stored, opened.file->size());
+    }
     return letterFiles_.emplace(path, std::move(opened)).first->second;
   }
 
   DataState& p_;
+  bool write_;
   std::unique_ptr<RecordFile> index_;
   std::unique_ptr<RecordFile> data_;
   std::map<std::string, LetterFile> letterFiles_;
@@ -199,65 +206,88 @@ class Batch {
   Step step_ = Step::kRecords;
 };
 
+// Takes entries from the front of `entries` into `batch` as storeNewRecords describes, up to
+// `most`; returns why it stopped early, if it did.
+StoreKind takeEntries(Batch& batch, std::span<const BatchEntry> entries,
+                      const std::vector<bool>& reserved, std::size_t most,
+                      std::vector<BatchOutcome>& outcomes, std::size_t& taken) {
+  while (taken < most) {
+    const BatchEntry& e = entries[taken];
+    BatchOutcome outcome{{}, e.recordNumber};
+    if (e.recordNumber == 0) {
+      outcome.recordNumber = batch.lowestFree(reserved);
+      if (outcome.recordNumber == 0) outcome.result.kind = StoreKind::kNoNumber;
+    } else if (batch.inUse(e.recordNumber)) {
+      outcome.result.kind = StoreKind::kInUse;
+    }
+    if (outcome.result.stored()) {
+      if (const StoreKind refused = batch.add(outcome.recordNumber, *e.values);
+          refused != StoreKind::kStored) {
+        return refused;
+      }
+    }
+    outcomes.push_back(outcome);
+    ++taken;
+    if (outcome.result.kind == StoreKind::kInUse && e.stopIfInUse) break;
+  }
+  return StoreKind::kStored;
+}
+
+// One batch, stored (`write`) or planned, under the lock in `mode`.
+BatchRun runBatch(DataState& p, std::span<const BatchEntry> entries,
+                  const std::vector<bool>& reserved, std::size_t mostEntries,
+                  std::vector<BatchOutcome>& outcomes, bool write) {
+  BatchRun run;
+  const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
+  const std::optional<std::string> dataPath = dataFileIfThere(p, kAircraftFile);
+  if (!indexPath || !dataPath) return {0, {StoreKind::kPathMissing}};
+  const std::size_t before = outcomes.size();
+  const std::size_t most = std::min(entries.size(), mostEntries);
+  StoreKind ended = StoreKind::kStored;
+  std::optional<DosError> fault;
+  const bool finished =
+      runTrapped(p, location::kAllocatePosition, [&] {
+        try {
+          // Everything the batch reads and writes is under the database lock.
+          const DatabaseLock lock(p, write ? LockMode::kExclusive : LockMode::kShared);
+          Batch batch(p, *indexPath, *dataPath, write);
+          try {
+            ended = takeEntries(batch, entries, reserved, most, outcomes, run.taken);
+            if (write) batch.commit();
+          } catch (const DosError&) {
+            // None of the batch is taken: what binds is undone.
+            if (write) batch.undo();
+            batch.closeQuietly();
+            outcomes.resize(before);
+            run.taken = 0;
+            ended = StoreKind::kStored;
+            throw;
+          }
+          batch.close();
+        } catch (const DosError& e) {
+          fault = e;
+          throw;
+        }
+      }).completed;
+  if (!finished) {
+    run.end = {StoreKind::kDiskFault, fault};
+  } else {
+    run.end.kind = ended;
+  }
+  return run;
+}
+
 }  // namespace
 
 BatchRun storeNewRecords(DataState& p, std::span<const BatchEntry> entries,
                          const std::vector<bool>& reserved, std::size_t mostEntries,
                          std::vector<BatchOutcome>& outcomes) {
-  BatchRun run;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return {0, true};
-  const std::optional<std::string> dataPath = existingDataFile(p, kAircraftFile);
-  if (!dataPath) return {0, true};
-  const std::size_t before = outcomes.size();
-  const std::size_t most = std::min(entries.size(), mostEntries);
-  std::optional<std::string_view> notice;
-  const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
-                          // Everything the batch reads and writes is under the exclusive lock.
-                          const DatabaseLock lock(p, LockMode::kExclusive);
-                          Batch batch(p, *indexPath, *dataPath);
-                          try {
-                            while (run.taken < most) {
-                              const BatchEntry& e = entries[run.taken];
-                              BatchOutcome outcome{BatchOutcome::Kind::kStored, e.recordNumber};
-                              if (e.recordNumber == 0) {
-                                outcome.recordNumber = batch.lowestFree(reserved);
-                                if (outcome.recordNumber == 0) {
-                                  outcome.kind = BatchOutcome::Kind::kNoFreeNumber;
-                                }
-                              } else if (batch.inUse(e.recordNumber)) {
-                                outcome.kind = BatchOutcome::Kind::kInUse;
-                              }
-                              if (outcome.kind == BatchOutcome::Kind::kStored) {
-                                if ((notice = batch.refusal())) break;
-                                if (!batch.add(outcome.recordNumber, *e.values)) {
-                                  notice =
-                                      "The letter file of this name is full. The record "
-                                      "was not added.";
-                                  break;
-                                }
-                              }
-                              outcomes.push_back(outcome);
-                              ++run.taken;
-                              if (outcome.kind == BatchOutcome::Kind::kInUse && e.stopIfInUse) {
-                                break;
-                              }
-                            }
-                            batch.commit();
-                          } catch (const DosError&) {
-                            // None of the batch is taken: what binds is undone.
-                            batch.undo();
-                            batch.closeQuietly();
-                            outcomes.resize(before);
-                            run.taken = 0;
-                            notice.reset();
-                            throw;
-                          }
-                          batch.close();
-                        }).completed;
-  if (notice) showDataNotice(p, *notice);
-  run.failed = !finished || notice.has_value();
-  return run;
+  return runBatch(p, entries, reserved, mostEntries, outcomes, true);
+}
+
+BatchRun planNewRecords(DataState& p, std::span<const BatchEntry> entries,
+                        const std::vector<bool>& reserved, std::vector<BatchOutcome>& outcomes) {
+  return runBatch(p, entries, reserved, entries.size(), outcomes, false);
 }
 
 }  // namespace acdir

@@ -1,13 +1,13 @@
 // The record file and the record index: existence tests, whole-record reads and writes, the
-// position allocator and the notices of the data layer.
+// position allocator.
 #include "data/record_file.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "data/data_notices.h"
 #include "data/database_lock.h"
 #include "screen/console.h"
-#include "screen/drawing.h"
 
 namespace acdir {
 
@@ -15,13 +15,18 @@ std::string dataFilePath(const ToolkitState& p, std::string_view fileName) {
   return p.parameters.aircraftDirectory + std::string(fileName);
 }
 
-std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName) {
+std::optional<std::string> dataFileIfThere(DataState& p, std::string_view fileName) {
   std::string path = dataFilePath(p, fileName);
   // The database lock holds RECORD.IDX open: while it is held, the file is there.
   if (fileName == kRecordIndexFile && holdsDatabaseLockOn(p.locking, path)) return path;
   if (p.console.fileExists(path)) return path;
-  showPathError(p);
   return std::nullopt;
+}
+
+std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName) {
+  std::optional<std::string> path = dataFileIfThere(p, fileName);
+  if (!path) showPathError(p);
+  return path;
 }
 
 std::string leadingBytes(RecordFile& file, std::size_t most) {
@@ -148,26 +153,6 @@ bool writeRecord(DataState& p) {
   return runTrapped(p, location::kWriteRecord,
                     [&] { recordio::putRecord(p.devices.files, *dataPath, w.position, w.values); })
       .completed;
-}
-
-void showDataNotice(DataState& p, std::string_view text) {
-  Console& console = p.console;
-  console.clearScreen();
-  console.sound(50, 2);
-  constexpr int kNoticeRow = 12;
-  if (kNoticeRow >= console.windowTop() && kNoticeRow <= console.windowBottom()) {
-    centerText(console, kNoticeRow, text);
-  } else {
-    // A scan with the match list open has the text window at rows 18 to 25, where row 12
-    // cannot be reached with the cursor: the notice is written straight into its cells.
-    int column = (80 - static_cast<int>(text.size())) / 2;
-    console.writeAt(text, kNoticeRow, column, console.currentAttribute());
-  }
-  console.waitSeconds(1);
-}
-
-void showPathError(DataState& p) {
-  showDataNotice(p, "Your AIRCRAFT directory PATH is incorrect.");
 }
 
 }  // namespace acdir

@@ -1,8 +1,7 @@
 // The record file AIRCRAFT.DAT and the record index RECORD.IDX: the file names in the aircraft
-// data directory, the two operations that move the working record between disk and memory
-// (readRecord, writeRecord), and the notices for a missing data file and for an add that cannot
-// be done. The record store (data/record_store.h) binds positions and makes every change of the
-// record screens from these.
+// data directory, and the two operations that move the working record between disk and memory
+// (readRecord, writeRecord). The record store (data/record_store.h) binds positions and makes
+// every change of the record screens from these.
 //
 // Every operation tests that its file exists first (opening a missing file would create it),
 // opens it (to read only where it only reads, so that a read-only database can be browsed),
@@ -49,10 +48,11 @@ constexpr bool isRecordNumber(int number) {
 // its own trailing backslash; nothing is inserted).
 std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
 
-// The path of data file `fileName` when it exists; otherwise the path notice is shown and there
-// is none. Every data operation tests its file this way first, as opening a missing file would
-// create it. RECORD.IDX is not tested while this run holds the database lock on it: the lock
-// holds the file open.
+// The path of data file `fileName` when it exists; otherwise there is none. Every data
+// operation tests its file this way first, as opening a missing file would create it. RECORD.IDX
+// is not tested while this run holds the database lock on it: the lock holds the file open.
+std::optional<std::string> dataFileIfThere(DataState& p, std::string_view fileName);
+// The same, showing the path notice (data/data_notices.h) for a missing file.
 std::optional<std::string> existingDataFile(DataState& p, std::string_view fileName);
 
 // The first `most` bytes of `file` (fewer when the file is shorter) in one read, without asking
@@ -78,19 +78,6 @@ bool readRecord(DataState& p);
 // notice and writes nothing; a position below 1 writes nothing; a disk fault goes to the trap
 // (the record may then be written in part).
 bool writeRecord(DataState& p);
-
-// The notice for a missing data file: text window cleared, a 50 Hz tone of 2 ticks,
-// "Your AIRCRAFT directory PATH is incorrect." centred on row 12, one second.
-void showPathError(DataState& p);
-
-// The same kind of notice with another text (used for an add that cannot be done).
-void showDataNotice(DataState& p, std::string_view text);
-
-// Notices of allocatePosition.
-inline constexpr std::string_view kFileFullNotice =
-    "The AIRCRAFT data file is full. The record was not added.";
-inline constexpr std::string_view kIndexDamagedNotice =
-    "The AIRCRAFT record index is damaged. The record was not added.";
 
 // Steps without existence tests or trapping, for callers that run several of them as one
 // trapped operation (the installation). They throw DosError on a disk fault.

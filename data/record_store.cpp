@@ -3,6 +3,7 @@
 #include "data/record_store.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,45 @@
 namespace acdir {
 namespace {
 
+// Runs `step` under the trap (runTrapped); a disk fault that abandons it comes back as the
+// result, kDiskFault with the fault.
+template <typename Step>
+StoreResult trapped(DataState& p, int errorLocation, Step&& step) {
+  std::optional<DosError> fault;
+  const bool completed = runTrapped(p, errorLocation, [&] {
+                           try {
+                             step();
+                           } catch (const DosError& e) {
+                             fault = e;
+                             throw;
+                           }
+                         }).completed;
+  if (completed) return {};
+  return {StoreKind::kDiskFault, std::move(fault)};
+}
+
+// The fault a result carries, if any.
+std::optional<DosError> faultOf(const StoreResult& result) {
+  return result.fault;
+}
+
+// Runs `body` as one operation under the exclusive database lock (underDatabaseLock); the lock
+// not taken in time is a disk fault with nothing done.
+StoreResult underExclusiveLock(DataState& p, const std::function<StoreResult()>& body) {
+  StoreResult result;
+  std::optional<DosError> lockFault;
+  if (!underDatabaseLock(
+          p, LockMode::kExclusive,
+          [&] {
+            result = body();
+            return true;
+          },
+          &lockFault)) {
+    return {StoreKind::kDiskFault, std::move(lockFault)};
+  }
+  return result;
+}
+
 // Frees the slot of `recordNumber` in the record index at `indexPath` if it still names
 // `position`, undoing a binding whose store failed.
 void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber, int position) {
@@ -30,16 +70,18 @@ void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber,
 }
 
 // Appends `number` to the letter file at `path` under the trap. `entry` is the record the
-// entry goes into, known before anything is written (0 until then).
-bool appendLetterEntry(DataState& p, const std::string& path, std::int16_t number, int& entry) {
-  return runTrapped(p, location::kAddLetterEntry,
-                    [&] {
-                      LetterIndex letters(p.devices.files, path);
-                      entry = letters.nextEntry();
-                      letters.appendAt(entry, number);
-                      letters.close();
-                    })
-      .completed;
+// entry goes into, known before anything is written (0 until then, and for a full file).
+StoreResult appendLetterEntry(DataState& p, const std::string& path, std::int16_t number,
+                              int& entry) {
+  bool full = false;
+  StoreResult result = trapped(p, location::kAddLetterEntry, [&] {
+    LetterIndex letters(p.devices.files, path);
+    entry = letters.nextEntry();
+    full = !letters.appendAt(entry, number);
+    letters.close();
+  });
+  if (result && full) return {StoreKind::kLetterFileFull};
+  return result;
 }
 
 // Takes back an entry appended into record `entry`: the header goes back to the entry before,
@@ -55,15 +97,19 @@ void takeBackLetterEntry(FileSystem& files, const std::string& path, int entry) 
 
 // Appends workingRecord.recordNumber to the letter file of the stored name (created when
 // missing; a missing or empty file counts as holding no entry) and clears isNew. A name with
-// no letter file is not filed; isNew is cleared all the same. A disk fault that abandons the
-// append leaves isNew at 1.
-void addLetterEntry(DataState& p) {
+// no letter file is not filed; isNew is cleared all the same. An append that fails leaves isNew
+// at 1.
+StoreResult addLetterEntry(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   const std::optional<std::string> path =
       letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   int entry = 0;
-  if (path && !appendLetterEntry(p, *path, w.recordNumber, entry)) return;
+  if (path) {
+    StoreResult result = appendLetterEntry(p, *path, w.recordNumber, entry);
+    if (!result) return result;
+  }
   w.isNew = 0;
+  return {};
 }
 
 // Every letter file name a record can be filed under: A to Z, the digits, then the signs.
@@ -104,146 +150,137 @@ bool letterFileHolds(DataState& p, const std::string& path, std::int16_t number)
   return std::find(entries.begin(), entries.end(), number) != entries.end();
 }
 
-// Runs one letter file's removal under the trap; false when the trap abandoned it.
-bool removeTrapped(DataState& p, const std::string& path, std::int16_t number, bool& removed) {
-  return runTrapped(p, location::kRemoveLetterEntry,
-                    [&] { removed = removeFromLetterFile(p, path, number); })
-      .completed;
-}
-
 // Removes `number` from the letter file of `filedName`, or, when it is not filed there, from
-// every other letter file except `spare`. Each file is one trapped operation; returns false when
-// the trap abandoned one (the files after it are left as they are).
-bool unfileRecordNumber(DataState& p, std::string_view filedName, std::int16_t number,
-                        const std::optional<std::string>& spare = std::nullopt) {
+// every other letter file except `spare`. Each file is one trapped operation; the fault of one
+// the trap abandoned is returned (the files after it are left as they are).
+std::optional<DosError> unfileRecordNumber(
+    DataState& p, std::string_view filedName, std::int16_t number,
+    const std::optional<std::string>& spare = std::nullopt) {
   const std::optional<std::string> own = letterFileForName(p, filedName);
   bool removed = false;
+  const auto remove = [&](const std::string& path) {
+    return trapped(p, location::kRemoveLetterEntry,
+                   [&] { removed = removeFromLetterFile(p, path, number); });
+  };
   if (own && *own != spare) {
-    if (!removeTrapped(p, *own, number, removed)) return false;
-    if (removed) return true;
+    if (StoreResult result = remove(*own); !result) return faultOf(result);
+    if (removed) return std::nullopt;
   }
   for (const std::string& path : allLetterFiles(p)) {
     if (path == own || path == spare) continue;
-    if (!removeTrapped(p, path, number, removed)) return false;
+    if (StoreResult result = remove(path); !result) return faultOf(result);
   }
-  return true;
+  return std::nullopt;
 }
 
 // After an existing record was rewritten: when its name now belongs in another letter file, the
 // number leaves the file it was filed in and joins the new one (unless it is already there).
-void moveLetterEntry(DataState& p, std::string_view filedName) {
+// Returns the fault that stopped it, if one did.
+std::optional<DosError> moveLetterEntry(DataState& p, std::string_view filedName) {
   WorkingRecord& w = p.workingRecord;
   const std::string& name = fieldValue(w.values, field::kAircraftName);
   const std::optional<std::string> from = letterFileForName(p, filedName);
   const std::optional<std::string> to = letterFileForName(p, name);
-  if (from == to) return;
-  if (!unfileRecordNumber(p, filedName, w.recordNumber, to)) return;
-  if (!to) return;
-  bool filed = false;
-  if (!runTrapped(p, location::kRemoveLetterEntry,
-                  [&] { filed = letterFileHolds(p, *to, w.recordNumber); })) {
-    return;
+  if (from == to) return std::nullopt;
+  if (std::optional<DosError> fault = unfileRecordNumber(p, filedName, w.recordNumber, to)) {
+    return fault;
   }
-  if (!filed) addLetterEntry(p);
+  if (!to) return std::nullopt;
+  bool filed = false;
+  if (StoreResult result = trapped(p, location::kRemoveLetterEntry,
+                                   [&] { filed = letterFileHolds(p, *to, w.recordNumber); });
+      !result) {
+    return faultOf(result);
+  }
+  if (!filed) return faultOf(addLetterEntry(p));
+  return std::nullopt;
 }
 
 // Writes 0 into the slot of recordNumber in RECORD.IDX if it still names the position shown
 // (workingRecord.position), reading and writing it in one open under the lock; sets `gone`,
 // writing nothing, when it names another position or none (another program deleted the record
-// shown). False when the file is missing (after the path notice) or a disk fault abandoned it.
-bool freeRecordSlot(DataState& p, bool& gone) {
+// shown).
+StoreResult freeRecordSlot(DataState& p, bool& gone) {
   const WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return false;
-  if (!isRecordNumber(w.recordNumber)) return false;
-  return runTrapped(p, location::kFreeRecordSlot,
-                    [&] {
-                      std::unique_ptr<RecordFile> index =
-                          p.devices.files.openRecords(*indexPath, kIndexRecordLength);
-                      gone = readIndexValue(*index, w.recordNumber) != w.position;
-                      if (!gone) writeIndexValue(*index, w.recordNumber, 0);
-                      index->close();
-                    })
-      .completed;
+  const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
+  if (!indexPath) return {StoreKind::kPathMissing};
+  if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
+  return trapped(p, location::kFreeRecordSlot, [&] {
+    std::unique_ptr<RecordFile> index =
+        p.devices.files.openRecords(*indexPath, kIndexRecordLength);
+    gone = readIndexValue(*index, w.recordNumber) != w.position;
+    if (!gone) writeIndexValue(*index, w.recordNumber, 0);
+    index->close();
+  });
 }
 
-}  // namespace
-
-bool allocatePosition(DataState& p, bool* inUse) {
+// Hands out the next position and binds the slot of recordNumber to it (storeNewRecord's first
+// step), setting workingRecord.position: kInUse, binding nothing, when the slot names a position
+// already (another program stored the number since it was found free). A disk fault frees a
+// slot already written again; record 1 may keep the new value, which only skips a position.
+StoreResult allocatePosition(DataState& p) {
   WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return false;
-  if (!isRecordNumber(w.recordNumber)) return false;
+  const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
+  if (!indexPath) return {StoreKind::kPathMissing};
+  if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   recordio::Binding binding;
-  const bool finished = runTrapped(p, location::kAllocatePosition, [&] {
-                          const int filePositions =
-                              recordio::wholeRecordsIn(p.devices.files, dataPath);
-                          recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber,
-                                                     filePositions, binding);
-                        }).completed;
-  if (!finished) {
+  StoreResult result = trapped(p, location::kAllocatePosition, [&] {
+    const int filePositions = recordio::wholeRecordsIn(p.devices.files, dataPath);
+    recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber, filePositions,
+                               binding);
+  });
+  if (!result) {
     // The slot may already name the new position (the fault came as the file was closed).
     if (binding.position > 0) unbindQuietly(p, *indexPath, w.recordNumber, binding.position);
-    return false;
+    return result;
   }
   switch (binding.status) {
     case recordio::Binding::Status::kFull:
-      showDataNotice(p, kFileFullNotice);
-      return false;
+      return {StoreKind::kIndexFull};
     case recordio::Binding::Status::kDamaged:
-      showDataNotice(p, kIndexDamagedNotice);
-      return false;
+      return {StoreKind::kIndexDamaged};
     case recordio::Binding::Status::kInUse:
-      if (inUse != nullptr) *inUse = true;
-      return false;
+      return {StoreKind::kInUse};
     case recordio::Binding::Status::kBound:
       break;
   }
   w.position = binding.position;
-  return true;
+  return {};
 }
-
-namespace {
 
 // Where the working record's number is stored now, read under the lock: its slot (0 for a free
 // number) and, for a bound one, the name stored at that position (when AIRCRAFT.DAT is there:
-// the steps that need the file test it themselves, with their notice).
+// the steps that need the file test it themselves).
 struct StoredNow {
   std::int16_t slot = 0;
   std::optional<std::string> name;
 };
 
-// Reads it; false when it could not be read (a missing RECORD.IDX after its notice, a disk
-// fault through the trap).
-bool readStoredNow(DataState& p, StoredNow& now) {
+StoreResult readStoredNow(DataState& p, StoredNow& now) {
   const WorkingRecord& w = p.workingRecord;
-  const std::optional<std::string> indexPath = existingDataFile(p, kRecordIndexFile);
-  if (!indexPath) return false;
-  if (!isRecordNumber(w.recordNumber)) return true;
-  return runTrapped(p, location::kReadRecord,
-                    [&] {
-                      FileSystem& files = p.devices.files;
-                      std::unique_ptr<RecordFile> index =
-                          files.openRecordsToRead(*indexPath, kIndexRecordLength);
-                      now.slot = std::max<std::int16_t>(readIndexValue(*index, w.recordNumber), 0);
-                      index->close();
-                      const std::string dataPath = dataFilePath(p, kAircraftFile);
-                      if (now.slot == 0 || !p.console.fileExists(dataPath)) return;
-                      std::unique_ptr<RecordFile> data =
-                          files.openRecordsToRead(dataPath, kRecordLength);
-                      AircraftRecord record;
-                      data->read(now.slot, record.bytes);
-                      data->close();
-                      now.name = fieldValue(decodeRecord(record), field::kAircraftName);
-                    })
-      .completed;
+  const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
+  if (!indexPath) return {StoreKind::kPathMissing};
+  if (!isRecordNumber(w.recordNumber)) return {};
+  return trapped(p, location::kReadRecord, [&] {
+    FileSystem& files = p.devices.files;
+    std::unique_ptr<RecordFile> index = files.openRecordsToRead(*indexPath, kIndexRecordLength);
+    now.slot = std::max<std::int16_t>(readIndexValue(*index, w.recordNumber), 0);
+    index->close();
+    const std::string dataPath = dataFilePath(p, kAircraftFile);
+    if (now.slot == 0 || !p.console.fileExists(dataPath)) return;
+    std::unique_ptr<RecordFile> data = files.openRecordsToRead(dataPath, kRecordLength);
+    AircraftRecord record;
+    data->read(now.slot, record.bytes);
+    data->close();
+    now.name = fieldValue(decodeRecord(record), field::kAircraftName);
+  });
 }
 
 // Stores the working record under its number when that is free (storeNewRecord's steps), the
-// caller having tested AIRCRAFT.DAT under the lock; sets `inUse`, storing nothing, when the
-// slot is bound.
-bool storeUnderFreeNumber(DataState& p, bool& inUse) {
+// caller having tested AIRCRAFT.DAT under the lock; kInUse, storing nothing, when the slot is
+// bound.
+StoreResult storeUnderFreeNumber(DataState& p) {
   WorkingRecord& w = p.workingRecord;
   // Taken now: the undo belongs to this database and this number.
   const std::string indexPath = dataFilePath(p, kRecordIndexFile);
@@ -251,76 +288,84 @@ bool storeUnderFreeNumber(DataState& p, bool& inUse) {
   const std::optional<std::string> letterPath =
       letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   const std::int16_t number = w.recordNumber;
-  if (!allocatePosition(p, &inUse)) return false;
+  StoreResult result = allocatePosition(p);
+  if (!result) return result;
   const std::int16_t position = w.position;
   // AIRCRAFT.DAT was found at the start: the record goes to the new position without a second
   // existence test.
-  bool stored = runTrapped(p, location::kWriteRecord, [&] {
-                  recordio::putRecord(p.devices.files, dataPath, position, w.values);
-                }).completed;
-  if (stored && letterPath) {
+  result = trapped(p, location::kWriteRecord, [&] {
+    recordio::putRecord(p.devices.files, dataPath, position, w.values);
+  });
+  if (result && letterPath) {
     int entry = 0;
-    stored = appendLetterEntry(p, *letterPath, number, entry);
-    if (!stored && entry > 0) takeBackLetterEntry(p.devices.files, *letterPath, entry);
+    result = appendLetterEntry(p, *letterPath, number, entry);
+    if (!result && entry > 0) takeBackLetterEntry(p.devices.files, *letterPath, entry);
   }
-  if (!stored) {
+  if (!result) {
     unbindQuietly(p, indexPath, number, position);
-    return false;
+    return result;
   }
   w.isNew = 0;
-  return true;
+  return result;
 }
 
 // Rewrites the working record at the position `now` found, re-filed from the name stored there.
-bool rewriteAt(DataState& p, const StoredNow& now) {
-  p.workingRecord.position = now.slot;
-  if (!writeRecord(p)) return false;  // tests AIRCRAFT.DAT, so the name was read
-  moveLetterEntry(p, now.name.value_or(""));
-  return true;
+StoreResult rewriteAt(DataState& p, const StoredNow& now) {
+  WorkingRecord& w = p.workingRecord;
+  w.position = now.slot;
+  const std::optional<std::string> dataPath = dataFileIfThere(p, kAircraftFile);
+  if (!dataPath) return {StoreKind::kPathMissing};
+  StoreResult result = trapped(p, location::kWriteRecord, [&] {
+    recordio::putRecord(p.devices.files, *dataPath, now.slot, w.values);
+  });
+  if (!result) return result;
+  result.inPlace = true;
+  result.fault = moveLetterEntry(p, now.name.value_or(""));
+  return result;
 }
 
 }  // namespace
 
-bool storeNewRecord(DataState& p) {
-  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+StoreResult storeNewRecord(DataState& p) {
+  return underExclusiveLock(p, [&]() -> StoreResult {
     // A record that cannot be written must not be bound: the record file is tested first.
-    if (!existingDataFile(p, kAircraftFile)) return false;
-    bool inUse = false;
-    if (storeUnderFreeNumber(p, inUse)) return true;
-    if (!inUse) return false;
+    if (!dataFileIfThere(p, kAircraftFile)) return {StoreKind::kPathMissing};
+    StoreResult result = storeUnderFreeNumber(p);
+    if (result.kind != StoreKind::kInUse) return result;
     // Another program has stored this number since it was found free: the record is saved in
     // place over it, as ADD saves a number in use, and the last save wins.
     StoredNow now;
-    if (!readStoredNow(p, now) || now.slot == 0 || !rewriteAt(p, now)) return false;
-    p.workingRecord.isNew = 0;
-    return true;
+    if (result = readStoredNow(p, now); !result) return result;
+    if (now.slot == 0) return {StoreKind::kInUse};
+    result = rewriteAt(p, now);
+    if (result) p.workingRecord.isNew = 0;
+    return result;
   });
 }
 
-bool rewriteRecord(DataState& p) {
-  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+StoreResult rewriteRecord(DataState& p) {
+  return underExclusiveLock(p, [&]() -> StoreResult {
     StoredNow now;
-    if (!readStoredNow(p, now)) return false;
+    if (StoreResult result = readStoredNow(p, now); !result) return result;
     if (now.slot > 0) return rewriteAt(p, now);
     // Another program has deleted the record since it was shown: the last save wins, so it is
     // stored again under its number, at a new position.
-    if (!existingDataFile(p, kAircraftFile)) return false;
-    bool inUse = false;
-    return storeUnderFreeNumber(p, inUse);
+    if (!dataFileIfThere(p, kAircraftFile)) return {StoreKind::kPathMissing};
+    return storeUnderFreeNumber(p);
   });
 }
 
-bool deleteStoredRecord(DataState& p) {
-  return underDatabaseLock(p, LockMode::kExclusive, [&] {
+StoreResult deleteStoredRecord(DataState& p) {
+  return underExclusiveLock(p, [&]() -> StoreResult {
     const WorkingRecord& w = p.workingRecord;
     // The record shown may be gone already (deleted by another program, its number perhaps
     // stored again since): then nothing of it is left to take out, and nothing else is touched.
     bool gone = false;
-    if (!freeRecordSlot(p, gone)) return false;
-    if (gone) return true;
+    StoreResult result = freeRecordSlot(p, gone);
+    if (!result || gone) return result;
     // Taken out of the letter file of the name shown, or wherever it is filed now.
-    unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
-    return true;
+    result.fault = unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
+    return result;
   });
 }
 

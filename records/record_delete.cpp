@@ -1,6 +1,7 @@
 // DELETE: the choice, the question, and the deletion through the record store.
 #include "records/record_delete.h"
 
+#include "data/data_notices.h"
 #include "data/data_state.h"
 #include "data/record_layout.h"
 #include "data/record_store.h"
@@ -31,7 +32,7 @@ void deleteRecord(DataState& p, RecordWorkState& r) {
     const int code = p.lineEntry.lastKeyCode;
     if (code == 'N' || code == 'n' || code == keycode::kEscape) break;
     if (code == 'Y' || code == 'y') {
-      deleteStoredRecord(p);
+      showStoreNotice(p, deleteStoredRecord(p));
       break;
     }
     console.beep();

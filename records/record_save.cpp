@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/data_notices.h"
 #include "data/data_state.h"
 #include "data/record_store.h"
 #include "platform/key_codes.h"
@@ -15,10 +16,12 @@ namespace acdir {
 namespace {
 
 // Stores the working record (a new one with storeNewRecord, an existing one with
-// rewriteRecord) and clears the record display once it is stored.
+// rewriteRecord), shows the notice of a store that could not be done, and clears the record
+// display once it is stored.
 void saveRecord(DataState& p) {
-  const bool stored = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p);
-  if (stored) clearRecordDisplay(p);
+  const StoreResult result = p.workingRecord.isNew == 1 ? storeNewRecord(p) : rewriteRecord(p);
+  showStoreNotice(p, result);
+  if (result.stored()) clearRecordDisplay(p);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/database_lock.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
+#include "data/record_batch.h"
 #include "data/record_store.h"
 #include "platform/command_line.h"
 #include "platform/cp437.h"
@@ -20,6 +21,7 @@
 #include "platform/stream_files.h"
 #include "shell/install.h"
 #include "tools/csv.h"
+#include "tools/batch_size.h"
 #include "tools/record_csv.h"
 #include "tools/stored_records.h"
 #include "tools/tool_database.h"
@@ -484,76 +486,75 @@ class ImportRun {
     for (const std::string& change : firstChanges_) err_ << "  " << change << '\n';
   }
 
-  // A dry run: every row counted as the store would take it, from the numbers in use now.
-  std::optional<std::size_t> countRows() {
-    const DatabaseLock lock(database_.state(), LockMode::kShared);
-    const std::string index =
-        database_.files().readText(dataFilePath(database_.state(), kRecordIndexFile));
-    std::vector<bool> inUse(kLastRecordNumber + 1, false);
-    for (int n = kFirstRecordNumber; n <= kLastRecordNumber; ++n) {
-      inUse[static_cast<std::size_t>(n)] = indexValue(index, n) > 0;
-    }
-    int nextFree = kFirstRecordNumber;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      ImportedRow& row = rows_[i];
-      reportProblemsBefore(i + 1);
-      if (!row.problems.empty() || !stores(i)) continue;
-      if (row.recordNumber == 0) {
-        while (nextFree <= kLastRecordNumber && (inUse[static_cast<std::size_t>(nextFree)] ||
-                                                 named_[static_cast<std::size_t>(nextFree)])) {
-          ++nextFree;
-        }
-        if (nextFree > kLastRecordNumber) {
-          notFit(rowOf(i));
-          continue;
-        }
-        row.recordNumber = nextFree;
-      }
-      const std::size_t n = static_cast<std::size_t>(row.recordNumber);
-      if (inUse[n] && !rewrites(i)) {
-        skipInUse(i);
-      } else {
-        ++(inUse[n] ? replaced_ : added_);
-        noteStored(i, row.recordNumber);
-      }
-      inUse[n] = true;
-    }
-    return std::nullopt;
-  }
-
-  // The rows stored in batches as BatchSize sizes them (data/record_store.h), a number in use
-  // rewritten on its own with --replace. Returns the row the import stopped before, if it did
-  // (a failed store, SIGINT or SIGTERM between two batches).
-  std::optional<std::size_t> storeRows() {
-    std::vector<BatchEntry> entries;
-    std::vector<std::size_t> rowIndex;
+  // The rows that can be stored, as entries of the bulk store, and the row index of each.
+  // A plan (`plan`) passes over a number in use; the store stops at one it rewrites.
+  void collectEntries(bool plan) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       const ImportedRow& row = rows_[i];
       if (!row.problems.empty() || !stores(i)) continue;
-      entries.push_back({static_cast<std::int16_t>(row.recordNumber), &row.values,
-                         rewrites(i) && row.recordNumber != 0});
-      rowIndex.push_back(i);
+      entries_.push_back({static_cast<std::int16_t>(row.recordNumber), &row.values,
+                          !plan && rewrites(i) && row.recordNumber != 0});
+      rowIndex_.push_back(i);
     }
+  }
+
+  // A dry run: every row planned as one batch through the bulk store's own rules, from what the
+  // directory holds now, writing nothing. A row whose number is in use counts as replaced when
+  // it would be rewritten.
+  std::optional<std::size_t> countRows() {
+    collectEntries(true);
+    std::vector<BatchOutcome> outcomes;
+    const BatchRun run = planNewRecords(database_.state(), entries_, named_, outcomes);
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+      const std::size_t i = rowIndex_[k];
+      reportProblemsBefore(i + 1);
+      rows_[i].recordNumber = outcomes[k].recordNumber;
+      switch (outcomes[k].result.kind) {
+        case StoreKind::kNoNumber:
+          notFit(rowOf(i));
+          break;
+        case StoreKind::kInUse:
+          if (rewrites(i)) {
+            ++replaced_;
+            noteStored(i, outcomes[k].recordNumber);
+          } else {
+            skipInUse(i);
+          }
+          break;
+        default:
+          ++added_;
+          noteStored(i, outcomes[k].recordNumber);
+      }
+    }
+    if (!run.failed() || outcomes.size() == entries_.size()) return std::nullopt;
+    return stopAt(outcomes.size(), run.end);
+  }
+
+  // The rows stored in batches as BatchSize sizes them (tools/batch_size.h), a number in use
+  // rewritten on its own with --replace. Returns the row the import stopped before, if it did
+  // (a failed store, SIGINT or SIGTERM between two batches).
+  std::optional<std::size_t> storeRows() {
+    collectEntries(false);
     const StopSignals& stop = stop_;
     ProgressLine progress(err_, "acdir-import", rows_.size(), progressShown(err_));
-    BatchSize batchSize(entries.size());
+    BatchSize batchSize(entries_.size());
     std::size_t next = 0;
-    while (next < entries.size()) {
+    while (next < entries_.size()) {
       if (stop.requested()) {
         progress.finish();
         err_ << "acdir-import: stopped by signal " << stop.signal()
-             << " between two batches; every row before row " << rowOf(rowIndex[next])
+             << " between two batches; every row before row " << rowOf(rowIndex_[next])
              << " is stored as reported\n";
-        return rowIndex[next];
+        return rowIndex_[next];
       }
       const Stopwatch batchTime;
       std::vector<BatchOutcome> outcomes;
       const BatchRun run =
-          storeNewRecords(database_.state(), std::span<const BatchEntry>(entries).subspan(next),
+          storeNewRecords(database_.state(), std::span<const BatchEntry>(entries_).subspan(next),
                           named_, batchSize.entries(), outcomes);
       batchSize.took(batchTime.elapsed());
       for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        const std::size_t i = rowIndex[next + k];
+        const std::size_t i = rowIndex_[next + k];
         reportProblemsBefore(i + 1);
         if (!take(i, outcomes[k])) {
           progress.finish();
@@ -561,20 +562,18 @@ class ImportRun {
         }
       }
       next += outcomes.size();
-      if (run.failed && next == entries.size()) {
+      if (run.failed() && next == entries_.size()) {
         // Every row was written but the batch's files could not be closed (synced).
         progress.finish();
         err_ << "acdir-import: the last rows could not be written to the disk for sure: "
-             << faultText() << "; run acdir-check\n";
+             << database_.reasonOf(run.end) << "; run acdir-check\n";
         return rows_.size();
       }
-      if (run.failed) {
+      if (run.failed()) {
         progress.finish();
-        reportProblemsBefore(rowIndex[next]);
-        storeFailed(rowIndex[next], entries[next].recordNumber);
-        return rowIndex[next];
+        return stopAt(next, run.end);
       }
-      progress.update(next < rowIndex.size() ? rowIndex[next] : rows_.size());
+      progress.update(next < rowIndex_.size() ? rowIndex_[next] : rows_.size());
     }
     progress.finish();
     return std::nullopt;
@@ -582,38 +581,68 @@ class ImportRun {
 
   // One row's outcome. False when a rewrite failed, which ends the import.
   bool take(std::size_t i, const BatchOutcome& outcome) {
-    ImportedRow& row = rows_[i];
-    switch (outcome.kind) {
-      case BatchOutcome::Kind::kNoFreeNumber:
+    switch (outcome.result.kind) {
+      case StoreKind::kNoNumber:
         notFit(rowOf(i));
         return true;
-      case BatchOutcome::Kind::kStored:
+      case StoreKind::kInUse:
+        break;
+      default:
         ++added_;
         noteStored(i, outcome.recordNumber);
         return true;
-      case BatchOutcome::Kind::kInUse:
-        break;
     }
     if (!rewrites(i)) return skipInUse(i);
-    std::string why;
-    if (!rewriteRow(i, why)) {
+    return rewriteRow(i);
+  }
+
+  // Rewrites the record of a row whose number is in use, through the record store the record
+  // screen saves with, the name compared (an update) and the rewrite under one exclusive lock.
+  // False when the store failed, which it says. A number freed meanwhile is stored anew.
+  bool rewriteRow(std::size_t i) {
+    const ImportedRow& row = rows_[i];
+    DataState& p = database_.state();
+    WorkingRecord& w = p.workingRecord;
+    StoreResult result;
+    try {
+      const DatabaseLock lock(p, LockMode::kExclusive);
+      w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
+      if (kinds_[i] == RowKind::kUpdate && readRecord(p) &&
+          fieldValue(encodeAndCut(w.values), field::kAircraftName) !=
+              fieldValue(encodeAndCut(row.values), field::kAircraftName)) {
+        // Another program gave the number to another aircraft since the names were compared.
+        err_ << "row " << rowOf(i) << ": record number " << row.recordNumber
+             << " holds another name since the import began -- skipped\n";
+        ++skipped_;
+        return true;
+      }
+      w.values = row.values;
+      w.isNew = 0;
+      result = rewriteRecord(p);
+    } catch (const DosError& e) {
+      result = {StoreKind::kDiskFault, e};  // the lock not taken in time
+    }
+    if (!result || result.fault) {
       err_ << "acdir-import: row " << rowOf(i) << ": record number " << row.recordNumber
-           << " could not be stored: " << why << "; the import stopped there\n";
+           << " could not be stored: " << database_.reasonOf(result)
+           << "; the import stopped there\n";
       return false;
     }
+    ++(result.inPlace ? replaced_ : added_);
+    noteStored(i, row.recordNumber);
     return true;
   }
 
-  // What stopped the store: the fault the trap took, or the data notice shown.
-  std::string faultText() {
-    if (std::optional<DosError> fault = database_.takeFault()) return database_.reasonOf(*fault);
-    return database_.lastNotice();
-  }
-
-  void storeFailed(std::size_t i, int number) {
+  // The store ended at entry `k` for `why`: the rows before it reported, the reason said.
+  std::size_t stopAt(std::size_t k, const StoreResult& why) {
+    const std::size_t i = rowIndex_[k];
+    reportProblemsBefore(i);
     err_ << "acdir-import: row " << rowOf(i) << ": ";
-    if (number != 0) err_ << "record number " << number << " ";
-    err_ << "could not be stored: " << faultText() << "; the import stopped there\n";
+    if (entries_[k].recordNumber != 0) err_ << "record number " << entries_[k].recordNumber << " ";
+    err_ << (dryRun_ ? "would not be stored: " : "could not be stored: ")
+         << database_.reasonOf(why)
+         << (dryRun_ ? "; the import would stop there\n" : "; the import stopped there\n");
+    return i;
   }
 
   bool skipInUse(std::size_t i) {
@@ -626,62 +655,6 @@ class ImportRun {
   void notFit(std::size_t row) {
     if (notFitting_++ == 0) firstNotFitting_ = row;
     lastNotFitting_ = row;
-  }
-
-  // Rewrites the record of a row whose number is in use, through the record store the record
-  // screen saves with; false when the store failed (`why` says how). A number freed meanwhile
-  // is stored anew.
-  bool rewriteRow(std::size_t i, std::string& why) {
-    try {
-      // The record read and its rewrite under one exclusive lock.
-      const DatabaseLock lock(database_.state(), LockMode::kExclusive);
-      return rewriteLocked(i, why);
-    } catch (const DosError& e) {
-      why = database_.reasonOf(e);
-      return false;
-    }
-  }
-
-  bool rewriteLocked(std::size_t i, std::string& why) {
-    const ImportedRow& row = rows_[i];
-    DataState& p = database_.state();
-    WorkingRecord& w = p.workingRecord;
-    w.recordNumber = static_cast<std::int16_t>(row.recordNumber);
-    readRecord(p);
-    if (std::optional<DosError> fault = database_.takeFault()) {
-      why = fault->what();
-      return false;
-    }
-    const bool inUse = !w.slotEmpty;
-    if (kinds_[i] == RowKind::kUpdate && inUse &&
-        fieldValue(encodeAndCut(w.values), field::kAircraftName) !=
-            fieldValue(encodeAndCut(row.values), field::kAircraftName)) {
-      // Another program gave the number to another aircraft since the names were compared.
-      err_ << "row " << rowOf(i) << ": record number " << row.recordNumber
-           << " holds another name since the import began -- skipped\n";
-      ++skipped_;
-      return true;
-    }
-    w.values = row.values;
-    w.isNew = inUse ? 0 : 1;
-    // The outcome is read from the fault and from isNew below, as the record screen's save sets
-    // them; the record display the screen would clear is no part of a tool.
-    if (w.isNew == 1) {
-      storeNewRecord(p);
-    } else {
-      rewriteRecord(p);
-    }
-    if (std::optional<DosError> fault = database_.takeFault()) {
-      why = fault->what();
-      return false;
-    }
-    if (w.isNew != 0) {
-      why = database_.lastNotice();
-      return false;
-    }
-    ++(inUse ? replaced_ : added_);
-    noteStored(i, row.recordNumber);
-    return true;
   }
 
   // Whether row index `i` goes to the store at all, and whether a number in use is rewritten.
@@ -717,6 +690,8 @@ class ImportRun {
   const ImportForm form_;
   std::vector<ImportedRow> rows_;
   std::vector<RowKind> kinds_;  // one per row
+  std::vector<BatchEntry> entries_;     // the rows that can be stored, in file order
+  std::vector<std::size_t> rowIndex_;  // the row of each entry
   std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);
   static constexpr std::size_t kChangesShown = 5;
   std::size_t reported_ = 0;  // the rows before this one are reported

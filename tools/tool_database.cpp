@@ -1,10 +1,10 @@
-// The tools' view of a data directory: the data layer over the host files, headless.
+// The tools' view of a data directory: the data layer over the host files, on silent devices.
 #include "tools/tool_database.h"
 
 #include <ostream>
 
+#include "data/data_notices.h"
 #include "data/record_file.h"
-#include "screen/number_format.h"
 
 namespace acdir {
 namespace {
@@ -30,26 +30,25 @@ std::string directoryInUse(const std::string& directory, std::chrono::millisecon
 ToolDatabase::ToolDatabase(const std::filesystem::path& directory, const FilesInFront& front)
     : files_(directory),
       front_(front ? front(files_) : nullptr),
-      devices_{backend_, backend_, backend_, backend_, backend_, files(), backend_},
+      devices_{silent_, silent_, silent_, silent_, silent_, files(), silent_},
       state_(devices_),
       directory_(directory.string()) {
   state_.parameters.aircraftDirectory = "C:\\";
   state_.locking.limit = kToolLockLimit;
-  state_.errorTrap = [this](const DosError& e, int) {
-    fault_ = e;
-    return TrapOutcome::kAbandon;
-  };
-}
-
-std::optional<DosError> ToolDatabase::takeFault() {
-  std::optional<DosError> taken = std::move(fault_);
-  fault_.reset();
-  return taken;
+  state_.errorTrap = [](const DosError&, int) { return TrapOutcome::kAbandon; };
 }
 
 std::string ToolDatabase::reasonOf(const DosError& fault) const {
   if (fault.code() != ErrorCode::kDatabaseInUse) return fault.what();
   return directoryInUse(directory_, state_.locking.limit);
+}
+
+std::string ToolDatabase::reasonOf(const StoreResult& result) const {
+  if (result.fault) return reasonOf(*result.fault);
+  if (const std::optional<std::string_view> notice = noticeOf(result.kind)) {
+    return std::string(*notice);
+  }
+  return "the record was not stored";
 }
 
 void ToolDatabase::reportLockingOn(std::ostream& err, std::string_view tool,
@@ -71,15 +70,6 @@ void ToolDatabase::reportLockingOn(std::ostream& err, std::string_view tool,
 
 bool ToolDatabase::has(const std::string& name) {
   return files().exists(dataFilePath(state_, name));
-}
-
-std::string ToolDatabase::lastNotice() const {
-  constexpr int kNoticeRow = 12;
-  std::string row;
-  for (int column = 1; column <= 80; ++column) {
-    row += static_cast<char>(state_.console.charAt(kNoticeRow, column));
-  }
-  return trimText(row, Trim::kBoth);
 }
 
 }  // namespace acdir

@@ -1,11 +1,11 @@
 // A data directory on the host opened the way the program's data layer reaches its files, for
 // the companion tools. Drive C: is the directory itself and the aircraft data directory is its
-// root ("C:\"), so dataFilePath names the directory's own files, found without regard to letter
-// case. A headless console stands in for the screen: the data layer's notices (a missing file,
-// a full record index) land in its cells, where lastNotice reads them, and its waits take no
-// time. The error trap abandons an operation that a disk fault stops, as the program does when
-// its retry notice is answered N (so a failed store binds nothing), and keeps the error for the
-// tool to report; a DosError outside the data layer's operations reaches the tool as it is.
+// root ("C:\\"), so dataFilePath names the directory's own files, found without regard to letter
+// case. The tools have no screen: they run on silent devices (tools/silent_devices.h) and learn
+// what a store did from the StoreResult it returns. The error trap abandons an operation that a
+// disk fault stops, as the program does when its retry notice is answered N (so a failed store
+// binds nothing); the store returns the fault, and a DosError outside the data layer's
+// operations reaches the tool as it is.
 // The database lock: a tool waits up to 30 s (or the limit given) for another program's lock,
 // says so once on standard error after a second of waiting, and says once when no lock can be
 // taken (a file system without locks, a database that cannot be written); it then goes on
@@ -22,10 +22,11 @@
 #include <string_view>
 
 #include "data/data_state.h"
+#include "data/store_result.h"
 #include "platform/error_code.h"
 #include "platform/forwarding_file_system.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
+#include "tools/silent_devices.h"
 
 namespace acdir {
 
@@ -43,13 +44,12 @@ class ToolDatabase {
   FileSystem& files() { return front_ ? *front_ : files_; }
   // Whether the data file `name` exists.
   bool has(const std::string& name);
-  // The text of the last data notice (row 12 of the console), blanks trimmed.
-  std::string lastNotice() const;
-  // The error the trap took since the last call, if any.
-  std::optional<DosError> takeFault();
   // The reason a fault gives, for the tool's message: the directory in use by another program
   // said so, anything else as the error gives it.
   std::string reasonOf(const DosError& fault) const;
+  // Why a store was not done, for the tool's message: its fault (as reasonOf says it), or the
+  // notice the record screen would show.
+  std::string reasonOf(const StoreResult& result) const;
 
   // Waits up to `limit` for the database lock, and tells waits and a database without locks on
   // `err` after "`tool`: ".
@@ -57,12 +57,11 @@ class ToolDatabase {
   static constexpr std::chrono::milliseconds kToolLockLimit{30'000};
 
  private:
-  HeadlessBackend backend_;
+  SilentDevices silent_;
   HostFileSystem files_;
   std::unique_ptr<FileSystem> front_;
   Devices devices_;
   DataState state_;
-  std::optional<DosError> fault_;
   std::string directory_;
 };
 

@@ -176,9 +176,18 @@ TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
         break;
     }
     s.backend.pushKey("N");  // to the retry notice, when the fault reaches the trap
-    bool stored = !c.stored;
-    EXPECT_EQ(s.run([&] { stored = storeNewRecord(p); }), RunEnd::kReturned);
-    EXPECT_EQ(stored, c.stored);
+    StoreResult result{StoreKind::kInUse};
+    EXPECT_EQ(s.run([&] { result = storeNewRecord(p); }), RunEnd::kReturned);
+    EXPECT_EQ(result.stored(), c.stored);
+    // A missing data file is told by the result; a fault that abandoned the store comes back in
+    // it too, as the trap was told it.
+    if (!c.stored && c.fault == Fault::kMissing) {
+      EXPECT_EQ(result.kind, StoreKind::kPathMissing);
+    } else if (!c.stored) {
+      EXPECT_EQ(result.kind, StoreKind::kDiskFault);
+      ASSERT_TRUE(result.fault);
+      EXPECT_EQ(result.fault->number(), p.error.errorCode);
+    }
     EXPECT_EQ(p.error.errorLocation, c.location);
     if (c.stored) {
       EXPECT_EQ(w.isNew, 0);

@@ -1,20 +1,20 @@
 // The record store's bulk path: new records in batches with each file opened once and written
 // in as few writes as it allows, the lowest free numbers, a write that fails (or is cut short)
 // at any point of any batch: the batches before it stay whole and filed, the one in flight
-// binds nothing. And the sizes of the batches.
+// binds nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
-#include "data/record_store.h"
+#include "data/record_batch.h"
 #include "tests/support/data_scenario.h"
 
 namespace acdir::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct BatchDatabase : DataScenario {
   BatchDatabase() {
@@ -43,7 +43,7 @@ struct BatchDatabase : DataScenario {
             runs.push_back(storeNewRecords(p(), std::span<const BatchEntry>(entries).subspan(next),
                                            reserved, perBatch, outcomes));
             next += runs.back().taken;
-            if (runs.back().failed) break;
+            if (runs.back().failed()) break;
           }
         }),
         RunEnd::kReturned);
@@ -56,6 +56,15 @@ struct BatchDatabase : DataScenario {
                       [](const std::string& l) { return l.rfind("write ", 0) == 0; }));
   }
 
+  // Every file of the data directory with its bytes.
+  std::map<std::string, std::string> dataFiles() const {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath(kDataDir))) {
+      all[entry.path().filename().string()] = dataFile(entry.path().filename().string());
+    }
+    return all;
+  }
+
   std::vector<RecordValues> values;
 };
 
@@ -65,7 +74,7 @@ TEST(RecordBatch, StoresUnderTheLowestFreeNumbersEachFileOpenedOnceAndWrittenInF
   std::vector<BatchOutcome> outcomes;
   const std::vector<BatchRun> runs = d.store(3, outcomes);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_FALSE(runs[0].failed);
+  EXPECT_FALSE(runs[0].failed());
   EXPECT_EQ(runs[0].taken, 3u);
   ASSERT_EQ(outcomes.size(), 3u);
   EXPECT_EQ(outcomes[0].recordNumber, 4) << "2 holds the sample, 3 is reserved";
@@ -101,7 +110,7 @@ TEST(RecordBatch, AFailedWriteKeepsTheBatchesBeforeItAndBindsNothingOfItsOwn) {
       std::vector<BatchOutcome> outcomes;
       const std::vector<BatchRun> runs = d.store(2, outcomes);
       ASSERT_FALSE(runs.empty());
-      EXPECT_TRUE(runs.back().failed);
+      EXPECT_TRUE(runs.back().failed());
       EXPECT_EQ(runs.back().taken, 0u) << "the batch in flight takes no entry";
       const std::size_t whole = failing <= kFirstBatchWrites ? 0 : 2;
       EXPECT_EQ(outcomes.size(), whole);
@@ -123,23 +132,76 @@ TEST(RecordBatch, AFailedWriteKeepsTheBatchesBeforeItAndBindsNothingOfItsOwn) {
   }
 }
 
-TEST(BatchSize, GrowsWhileFastWithinTheLockTimeAndNeverBelowAnEighth) {
-  BatchSize size(9998);
-  EXPECT_EQ(size.entries(), 1250u) << "the first batch: an eighth, rounded up";
-  struct Step {
-    std::chrono::milliseconds took;
-    std::size_t next;
+// A letter file with room for one more entry takes it on either path; a full one is refused by
+// both alike, with nothing bound and the same notice.
+TEST(RecordBatch, AFullLetterFileIsRefusedAlikeByTheSingleStoreAndTheBatch) {
+  struct Case {
+    int lastEntry;
+    bool room;
   };
-  for (const Step& step : {Step{10ms, 5000}, Step{25ms, 5000}, Step{100ms, 5000}, Step{101ms, 2500},
-                           Step{300ms, 1250}, Step{300ms, 1250}, Step{1ms, 5000}}) {
-    size.took(step.took);
-    EXPECT_EQ(size.entries(), step.next) << "after " << step.took.count() << " ms";
+  for (const Case c : {Case{32766, true}, Case{32767, false}}) {
+    SCOPED_TRACE("lastEntry " + std::to_string(c.lastEntry));
+    // A letter file of A whose entries run to record lastEntry.
+    const std::string letters = int16s({c.lastEntry}) + std::string(2 * (c.lastEntry - 1), '\0');
+    for (const bool batch : {false, true}) {
+      SCOPED_TRACE(batch ? "the batch" : "the single store");
+      BatchDatabase d;
+      d.writeDataFile("A.IDX", letters);
+      StoreKind kind = StoreKind::kStored;
+      if (batch) {
+        const BatchEntry entry{4, &d.values[0], false};
+        std::vector<BatchOutcome> outcomes;
+        BatchRun run;
+        EXPECT_EQ(d.run([&] {
+          run = storeNewRecords(d.p(), std::span<const BatchEntry>(&entry, 1),
+                                std::vector<bool>(kLastRecordNumber + 1, false), 1, outcomes);
+        }),
+                  RunEnd::kReturned);
+        kind = run.taken == 1 ? outcomes.front().result.kind : run.end.kind;
+      } else {
+        kind = d.DataScenario::store(4, {.name = "ALPHA 1"}).kind;
+      }
+      EXPECT_EQ(kind, c.room ? StoreKind::kStored : StoreKind::kLetterFileFull);
+      EXPECT_EQ(d.slot(4), c.room ? 3 : 0);
+      // A refused single store may leave lastPosition raised (a position skipped, never reused).
+      if (c.room || batch) {
+        EXPECT_EQ(d.slot(1), c.room ? 3 : 2);
+      }
+      EXPECT_EQ(d.dataFile("A.IDX").substr(0, 2), int16s({32767}));
+      if (!batch && !c.room) {
+        EXPECT_NE(d.find("The letter file of this name is full. The record was not added."),
+                  std::make_pair(0, 0));
+      }
+    }
   }
-  BatchSize small(6);
-  EXPECT_EQ(small.entries(), 1u);
-  small.took(1ms);
-  EXPECT_EQ(small.entries(), 4u);
-  EXPECT_EQ(BatchSize(0).entries(), 1u);
+}
+
+// A dry run plans through the batch's own rules: the same numbers and the same refusal as the
+// store, with every file as it was and no letter file created.
+TEST(RecordBatch, APlanGivesTheStoresOutcomesAndWritesNothing) {
+  BatchDatabase d;
+  d.writeDataFile("B.IDX", int16s({32767}) + std::string(2 * 32766, '\0'));
+  std::filesystem::remove(d.hostPath("NV/AIRCRAFT/A.IDX"));
+  const std::map<std::string, std::string> before = d.dataFiles();
+  std::vector<BatchEntry> entries;
+  for (const RecordValues& v : d.values) entries.push_back({0, &v, false});
+  std::vector<bool> reserved(kLastRecordNumber + 1, false);
+  reserved[3] = true;
+  std::vector<BatchOutcome> planned;
+  BatchRun plan;
+  EXPECT_EQ(d.run([&] { plan = planNewRecords(d.p(), entries, reserved, planned); }),
+            RunEnd::kReturned);
+  EXPECT_EQ(d.dataFiles(), before);
+  ASSERT_EQ(planned.size(), 1u) << "ALPHA 1, then BRAVO 2 finds B.IDX full";
+  EXPECT_EQ(planned[0].recordNumber, 4);
+  EXPECT_EQ(plan.end.kind, StoreKind::kLetterFileFull);
+
+  std::vector<BatchOutcome> stored;
+  const std::vector<BatchRun> runs = d.store(3, stored);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(stored.size(), planned.size());
+  EXPECT_EQ(stored[0].recordNumber, planned[0].recordNumber);
+  EXPECT_EQ(runs[0].end.kind, plan.end.kind);
 }
 
 }  // namespace

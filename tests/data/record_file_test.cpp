@@ -194,8 +194,10 @@ TEST(PathNotice, MissingFilesShowTheNoticeAndChangeNothing) {
   EXPECT_EQ(w.values[0], "KEPT");
   EXPECT_EQ(w.position, 7);
 
-  EXPECT_FALSE(allocatePosition(s.p()));
+  w.isNew = 1;
+  EXPECT_EQ(storeNewRecord(s.p()).kind, StoreKind::kPathMissing);
   EXPECT_EQ(w.position, 7);
+  EXPECT_EQ(w.isNew, 1);
   writeRecord(s.p());
   EXPECT_TRUE(std::filesystem::is_empty(s.hostPath("NV/AIRCRAFT")));  // no file was created
 
@@ -289,7 +291,9 @@ TEST_F(RecordFileTest, CorruptSlotsAndHeadersAreReadSafely) {
     EXPECT_FALSE(readRecord(s.p())) << number;
     EXPECT_TRUE(w.slotEmpty) << number;
     EXPECT_EQ(w.values[0], "KEPT") << number;
-    EXPECT_FALSE(allocatePosition(s.p())) << number;
+    w.isNew = 1;
+    EXPECT_EQ(storeNewRecord(s.p()).kind, StoreKind::kNoNumber) << number;
+    EXPECT_EQ(w.isNew, 1) << number;
   }
   EXPECT_EQ(s.dataFile("RECORD.IDX"), index);
 }

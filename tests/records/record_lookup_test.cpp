@@ -277,9 +277,11 @@ TEST(LookupReadOnly, AReadOnlyDatabaseIsBrowsedAndRefusesAStore) {
     s.backend.pushKey("N");
     p.workingRecord.recordNumber = 5;
     p.workingRecord.isNew = 1;
-    bool stored = true;
-    EXPECT_EQ(s.run([&] { stored = storeNewRecord(p); }), RunEnd::kReturned);
-    EXPECT_FALSE(stored);
+    StoreResult result;
+    EXPECT_EQ(s.run([&] { result = storeNewRecord(p); }), RunEnd::kReturned);
+    EXPECT_EQ(result.kind, StoreKind::kDiskFault);
+    ASSERT_TRUE(result.fault);
+    EXPECT_EQ(result.fault->number(), 70);
     EXPECT_EQ(p.error.errorCode, 70);
     EXPECT_EQ(p.workingRecord.isNew, 1);
   }));

@@ -1,7 +1,7 @@
 // The steered devices and the rig that puts them in front of the headless backend.
 #include "tests/reliability/reliability_rig.h"
 
-#include "data/record_file.h"
+#include "data/data_notices.h"
 #include "screen/date_heading.h"
 #include "shell/error_trap.h"
 #include "shell/start_program.h"

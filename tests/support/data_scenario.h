@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_notices.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
@@ -77,9 +78,10 @@ struct DataScenario : Scenario {
     return std::filesystem::exists(hostPath(std::string(kDataDir) + "/" + name));
   }
 
-  // Stores `plane` as a new record under `number`, as ADD and F1 in the save menu store it.
-  // Returns whether it was stored.
-  bool store(int number, const Plane& plane) {
+  // Stores `plane` as a new record under `number`, as ADD and F1 in the save menu store it,
+  // the notice of a store that was not done shown as the save menu shows it. Returns what the
+  // store did.
+  StoreResult store(int number, const Plane& plane) {
     WorkingRecord& w = p().workingRecord;
     w.values = {};
     fieldValue(w.values, field::kAircraftName) = plane.name;
@@ -92,7 +94,9 @@ struct DataScenario : Scenario {
     fieldValue(w.values, field::kUserNotes) = plane.notes;
     w.recordNumber = static_cast<std::int16_t>(number);
     w.isNew = 1;
-    return storeNewRecord(p());
+    const StoreResult result = storeNewRecord(p());
+    showStoreNotice(p(), result);
+    return result;
   }
 
   // Slot n of RECORD.IDX as stored (0 beyond the end).
