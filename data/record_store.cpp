@@ -19,23 +19,6 @@
 namespace acdir {
 namespace {
 
-// Runs `step` under the trap (runTrapped); a disk fault that abandons it comes back as the
-// result, kDiskFault with the fault.
-template <typename Step>
-StoreResult trapped(DataState& p, int errorLocation, Step&& step) {
-  std::optional<DosError> fault;
-  const bool completed = runTrapped(p, errorLocation, [&] {
-                           try {
-                             step();
-                           } catch (const DosError& e) {
-                             fault = e;
-                             throw;
-                           }
-                         }).completed;
-  if (completed) return {};
-  return {StoreKind::kDiskFault, std::move(fault)};
-}
-
 // The fault a result carries, if any.
 std::optional<DosError> faultOf(const StoreResult& result) {
   return result.fault;
@@ -74,7 +57,7 @@ void unbindQuietly(DataState& p, const std::string& indexPath, int recordNumber,
 StoreResult appendLetterEntry(DataState& p, const std::string& path, std::int16_t number,
                               int& entry) {
   bool full = false;
-  StoreResult result = trapped(p, location::kAddLetterEntry, [&] {
+  StoreResult result = trappedStep(p, location::kAddLetterEntry, [&] {
     LetterIndex letters(p.devices.files, path);
     entry = letters.nextEntry();
     full = !letters.appendAt(entry, number);
@@ -159,7 +142,7 @@ std::optional<DosError> unfileRecordNumber(
   const std::optional<std::string> own = letterFileForName(p, filedName);
   bool removed = false;
   const auto remove = [&](const std::string& path) {
-    return trapped(p, location::kRemoveLetterEntry,
+    return trappedStep(p, location::kRemoveLetterEntry,
                    [&] { removed = removeFromLetterFile(p, path, number); });
   };
   if (own && *own != spare) {
@@ -187,7 +170,7 @@ std::optional<DosError> moveLetterEntry(DataState& p, std::string_view filedName
   }
   if (!to) return std::nullopt;
   bool filed = false;
-  if (StoreResult result = trapped(p, location::kRemoveLetterEntry,
+  if (StoreResult result = trappedStep(p, location::kRemoveLetterEntry,
                                    [&] { filed = letterFileHolds(p, *to, w.recordNumber); });
       !result) {
     return faultOf(result);
@@ -205,7 +188,7 @@ StoreResult freeRecordSlot(DataState& p, bool& gone) {
   const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
   if (!indexPath) return {StoreKind::kPathMissing};
   if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
-  return trapped(p, location::kFreeRecordSlot, [&] {
+  return trappedStep(p, location::kFreeRecordSlot, [&] {
     std::unique_ptr<RecordFile> index =
         p.devices.files.openRecords(*indexPath, kIndexRecordLength);
     gone = readIndexValue(*index, w.recordNumber) != w.position;
@@ -225,7 +208,7 @@ StoreResult allocatePosition(DataState& p) {
   if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   recordio::Binding binding;
-  StoreResult result = trapped(p, location::kAllocatePosition, [&] {
+  StoreResult result = trappedStep(p, location::kAllocatePosition, [&] {
     const int filePositions = recordio::wholeRecordsIn(p.devices.files, dataPath);
     recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber, filePositions,
                                binding);
@@ -262,7 +245,7 @@ StoreResult readStoredNow(DataState& p, StoredNow& now) {
   const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
   if (!indexPath) return {StoreKind::kPathMissing};
   if (!isRecordNumber(w.recordNumber)) return {};
-  return trapped(p, location::kReadRecord, [&] {
+  return trappedStep(p, location::kReadRecord, [&] {
     FileSystem& files = p.devices.files;
     std::unique_ptr<RecordFile> index = files.openRecordsToRead(*indexPath, kIndexRecordLength);
     now.slot = std::max<std::int16_t>(readIndexValue(*index, w.recordNumber), 0);
@@ -293,7 +276,7 @@ StoreResult storeUnderFreeNumber(DataState& p) {
   const std::int16_t position = w.position;
   // AIRCRAFT.DAT was found at the start: the record goes to the new position without a second
   // existence test.
-  result = trapped(p, location::kWriteRecord, [&] {
+  result = trappedStep(p, location::kWriteRecord, [&] {
     recordio::putRecord(p.devices.files, dataPath, position, w.values);
   });
   if (result && letterPath) {
@@ -315,7 +298,7 @@ StoreResult rewriteAt(DataState& p, const StoredNow& now) {
   w.position = now.slot;
   const std::optional<std::string> dataPath = dataFileIfThere(p, kAircraftFile);
   if (!dataPath) return {StoreKind::kPathMissing};
-  StoreResult result = trapped(p, location::kWriteRecord, [&] {
+  StoreResult result = trappedStep(p, location::kWriteRecord, [&] {
     recordio::putRecord(p.devices.files, *dataPath, now.slot, w.values);
   });
   if (!result) return result;

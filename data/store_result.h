@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/error_code.h"
+#include "screen/toolkit_state.h"
 
 namespace acdir {
 
@@ -37,5 +38,22 @@ struct StoreResult {
   bool stored() const { return kind == StoreKind::kStored; }
   explicit operator bool() const { return stored(); }
 };
+
+// Runs `step` under the trap (runTrapped); a disk fault that abandons it comes back as the
+// result, kDiskFault with the fault.
+template <typename Step>
+StoreResult trappedStep(ToolkitState& t, int errorLocation, Step&& step) {
+  std::optional<DosError> fault;
+  const bool completed = runTrapped(t, errorLocation, [&] {
+                           try {
+                             step();
+                           } catch (const DosError& e) {
+                             fault = e;
+                             throw;
+                           }
+                         }).completed;
+  if (completed) return {};
+  return {StoreKind::kDiskFault, std::move(fault)};
+}
 
 }  // namespace acdir

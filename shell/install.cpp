@@ -179,12 +179,19 @@ void installDatabase(DataState& p) {
   writeInstalledDatabase(p);
 }
 
-bool writeInstalledDatabase(DataState& p) {
+StoreResult writeInstalledDatabase(DataState& p) {
   // The file work is one operation under the database's exclusive lock: after a disk fault the
   // installation ends.
-  return underDatabaseLock(p, LockMode::kExclusive, [&] {
-    return runTrapped(p, location::kInstallDatabase, [&] { writeDatabase(p); }).completed;
-  });
+  StoreResult result;
+  std::optional<DosError> lockFault;
+  const auto body = [&] {
+    result = trappedStep(p, location::kInstallDatabase, [&] { writeDatabase(p); });
+    return true;
+  };
+  if (!underDatabaseLock(p, LockMode::kExclusive, body, &lockFault)) {
+    return {StoreKind::kDiskFault, std::move(lockFault)};
+  }
+  return result;
 }
 
 void diskRetryNotice(DataState& p) {

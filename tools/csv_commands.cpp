@@ -764,10 +764,10 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     if (!table) return 2;
     if (install) {
       // INSTALL's own file work, on the directory as the tools reach it.
-      if (!writeInstalledDatabase(database.state())) {
-        const std::optional<DosError> fault = database.takeFault();
+      if (const StoreResult installed = writeInstalledDatabase(database.state()); !installed) {
         err << "acdir-import: " << dir << ": the database could not be installed: "
-            << (fault ? database.reasonOf(*fault) : std::string("it did not complete"))
+            << (installed.fault ? database.reasonOf(*installed.fault)
+                                : std::string("it did not complete"))
             << "; nothing was imported\n";
         return 2;
       }
