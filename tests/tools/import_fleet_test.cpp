@@ -350,7 +350,7 @@ TEST(ImportTwice, ANameStoredWithOtherValuesIsSkippedAddedOrUpdated) {
 
   // Update finds the one record of the name; two of them refuse the row.
   WorldDatabase d;
-  ASSERT_EQ(d.store(6, {.name = "CESSNA 150", .engines = "1"}), true);
+  ASSERT_TRUE(d.store(6, {.name = "CESSNA 150", .engines = "1"}));
   const auto before = d.files();
   const ToolRun run = importCsv({d.directory(), "--duplicates=update",
                                  d.csv("in.csv", "aircraftName,engines\r\nCESSNA 150,2\r\n")});
