@@ -59,9 +59,9 @@ const ProgramSpec kSeed{"acdir-seed", kUsage, {}};
 // Whether every data row of the list can be stored as it stands.
 bool checkList(const ImportTable& list, const std::string& path) {
   bool good = true;
-  for (std::size_t i = 1; i < list.table.rows.size(); ++i) {
-    for (const std::string& problem :
-         importedRow(list.table.rows[i], list.columns, ImportForm{}).problems) {
+  CsvReader rows = list.rows();
+  for (CsvRow row; rows.next(row);) {
+    for (const std::string& problem : importedRow(row, list.columns, ImportForm{}).problems) {
       std::cerr << "acdir-seed: " << path << ": " << problem << '\n';
       good = false;
     }

@@ -6,97 +6,89 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-class Reader {
- public:
-  Reader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
-    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      text_.remove_prefix(kByteOrderMark.size());
-    }
-  }
+}  // namespace
 
-  CsvTable read() {
-    CsvTable table;
-    std::size_t row = 0;
-    while (at_ < text_.size()) {
-      if (lineEndAt(at_)) {  // a line that holds nothing at all
-        skipLineEnd();
-        continue;
+CsvReader::CsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
+  if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text_.remove_prefix(kByteOrderMark.size());
+  }
+}
+
+bool CsvReader::next(CsvRow& record) {
+  if (error_) return false;
+  while (at_ < text_.size() && lineEndAt(at_)) skipLineEnd();  // lines that hold nothing at all
+  if (at_ >= text_.size()) return false;
+  record.row = ++row_;
+  record.fields.clear();
+  return readRecord(record);
+}
+
+bool CsvReader::lineEndAt(std::size_t i) const {
+  return text_[i] == '\r' || text_[i] == '\n';
+}
+
+void CsvReader::skipLineEnd() {
+  if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+  ++at_;
+}
+
+bool CsvReader::readRecord(CsvRow& record) {
+  for (;;) {
+    const std::size_t column = record.fields.size() + 1;
+    std::string field;
+    if (at_ < text_.size() && text_[at_] == '"') {
+      if (!readQuoted(field)) {
+        error_ = CsvError{row_, column, "a quoted field that never ends"};
+        return false;
       }
-      ++row;
-      CsvRow record{row, {}};
-      if (!readRecord(record, row, table)) return table;
-      table.rows.push_back(std::move(record));
-    }
-    return table;
-  }
-
- private:
-  bool lineEndAt(std::size_t i) const { return text_[i] == '\r' || text_[i] == '\n'; }
-  void skipLineEnd() {
-    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
-    ++at_;
-  }
-
-  // Reads the fields of one record up to and past its line end (or the end of the text).
-  bool readRecord(CsvRow& record, std::size_t row, CsvTable& table) {
-    for (;;) {
-      const std::size_t column = record.fields.size() + 1;
-      std::string field;
-      if (at_ < text_.size() && text_[at_] == '"') {
-        if (!readQuoted(field)) {
-          table.error = CsvError{row, column, "a quoted field that never ends"};
+      if (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
+        error_ = CsvError{row_, column, "a character after the closing quote"};
+        return false;
+      }
+    } else {
+      const std::size_t start = at_;
+      while (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
+        if (text_[at_] == '"') {
+          error_ = CsvError{row_, column, "a double quote inside an unquoted field"};
           return false;
         }
-        if (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
-          table.error = CsvError{row, column, "a character after the closing quote"};
-          return false;
-        }
-      } else {
-        while (at_ < text_.size() && text_[at_] != delimiter_ && !lineEndAt(at_)) {
-          if (text_[at_] == '"') {
-            table.error = CsvError{row, column, "a double quote inside an unquoted field"};
-            return false;
-          }
-          field += text_[at_++];
-        }
-      }
-      record.fields.push_back(std::move(field));
-      if (at_ >= text_.size()) return true;
-      if (text_[at_] == delimiter_) {
         ++at_;
-        continue;
       }
-      skipLineEnd();
+      field.assign(text_.substr(start, at_ - start));
+    }
+    record.fields.push_back(std::move(field));
+    if (at_ >= text_.size()) return true;
+    if (text_[at_] == delimiter_) {
+      ++at_;
+      continue;
+    }
+    skipLineEnd();
+    return true;
+  }
+}
+
+bool CsvReader::readQuoted(std::string& field) {
+  ++at_;
+  while (at_ < text_.size()) {
+    const char c = text_[at_++];
+    if (c != '"') {
+      field += c;
+    } else if (at_ < text_.size() && text_[at_] == '"') {
+      field += '"';
+      ++at_;
+    } else {
       return true;
     }
   }
-
-  // A field in quotes, the quotes dropped and doubled quotes made single.
-  bool readQuoted(std::string& field) {
-    ++at_;
-    while (at_ < text_.size()) {
-      const char c = text_[at_++];
-      if (c != '"') {
-        field += c;
-      } else if (at_ < text_.size() && text_[at_] == '"') {
-        field += '"';
-        ++at_;
-      } else {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::string_view text_;
-  char delimiter_;
-  std::size_t at_ = 0;
-};
-
-}  // namespace
+  return false;
+}
 
 CsvTable readCsv(std::string_view text, char delimiter) {
-  return Reader(text, delimiter).read();
+  CsvTable table;
+  CsvReader reader(text, delimiter);
+  for (CsvRow row; reader.next(row);) table.rows.push_back(std::move(row));
+  table.error = reader.error();
+  return table;
 }
 
 std::string csvField(std::string_view value) {

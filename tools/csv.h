@@ -33,7 +33,31 @@ struct CsvTable {
   std::optional<CsvError> error;  // set when the text is no valid CSV; rows then stop before it
 };
 
+// The records of a text one at a time, so that a large file is read without keeping its rows.
 // `delimiter` separates the fields: a comma, or the semicolon or tab that spreadsheets write.
+// The text must outlive the reader.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text, char delimiter = ',');
+  // The next record into `row`; false at the end of the text or at the first error.
+  bool next(CsvRow& row);
+  // Where the text stopped being CSV, once next() has returned false there.
+  const std::optional<CsvError>& error() const { return error_; }
+
+ private:
+  bool lineEndAt(std::size_t i) const;
+  void skipLineEnd();
+  bool readRecord(CsvRow& record);
+  bool readQuoted(std::string& field);
+
+  std::string_view text_;
+  char delimiter_;
+  std::size_t at_ = 0;
+  std::size_t row_ = 0;
+  std::optional<CsvError> error_;
+};
+
+// Every record of a text at once.
 CsvTable readCsv(std::string_view text, char delimiter = ',');
 
 // One field as written: in double quotes (inner quotes doubled) when it holds a comma, a quote,

@@ -272,22 +272,26 @@ std::optional<ImportTable> readImportFile(const std::string& path, const ImportI
   } else if (!isUtf8(input.bytes)) {
     likely = textEncodingName(likelyEncoding(input.bytes));
   }
-  ImportTable imported{readCsv(input.bytes, how.delimiter), {}, likely};
-  const bool mayBeEmpty = how.mayBeEmpty;
-  const CsvTable& table = imported.table;
-  if (table.error) {
-    err << tool << ": " << name << ": row " << table.error->row << ", column "
-        << table.error->column << ": " << table.error->what << "; nothing was imported\n";
+  ImportTable imported{std::move(input.bytes), how.delimiter, {}, 0, likely};
+  // Every row read once to check that the whole file is CSV before anything is stored; the rows
+  // are kept only while they are turned into records, later.
+  CsvReader reader(imported.text, how.delimiter);
+  CsvRow header;
+  const bool any = reader.next(header);
+  for (CsvRow row; reader.next(row);) ++imported.dataRows;
+  if (const std::optional<CsvError>& error = reader.error()) {
+    err << tool << ": " << name << ": row " << error->row << ", column " << error->column << ": "
+        << error->what << "; nothing was imported\n";
     return std::nullopt;
   }
-  if (table.rows.empty() && mayBeEmpty) return imported;
-  if (table.rows.empty()) {
+  if (!any && how.mayBeEmpty) return imported;
+  if (!any) {
     err << tool << ": " << name << " is empty: row 1 must name the columns, as in\n"
         << csvRecord(csvHeader()) << "nothing was imported\n";
     return std::nullopt;
   }
   std::string why;
-  std::optional<CsvColumns> columns = csvColumns(table.rows.front(), why);
+  std::optional<CsvColumns> columns = csvColumns(header, why);
   if (!columns) {
     err << tool << ": " << name << ": " << why << " (row 1 names the columns, from\n"
         << csvRecord(csvHeader()) << "); nothing was imported\n";
@@ -295,6 +299,13 @@ std::optional<ImportTable> readImportFile(const std::string& path, const ImportI
   }
   imported.columns = std::move(*columns);
   return imported;
+}
+
+CsvReader ImportTable::rows() const {
+  CsvReader reader(text, delimiter);
+  CsvRow header;
+  reader.next(header);
+  return reader;
 }
 
 namespace {
@@ -324,18 +335,10 @@ class ImportRun {
               input.likelyEncoding} {}
 
   int run() {
-    const std::vector<CsvRow>& csv = input_.table.rows;
-    rows_.reserve(csv.size());
-    for (std::size_t i = 1; i < csv.size(); ++i) {
-      rows_.push_back(importedRow(csv[i], input_.columns, form_));
-      if (rows_.back().problems.empty() && rows_.back().recordNumber != 0) {
-        named_[static_cast<std::size_t>(rows_.back().recordNumber)] = true;
-      }
-    }
-    kinds_.assign(rows_.size(), RowKind::kStore);
-    compareWithStored();
+    takeRows();
     const std::optional<std::size_t> stoppedAt = dryRun_ ? countRows() : storeRows();
     reportProblemsBefore(stoppedAt.value_or(rows_.size()));
+    if (!stoppedAt) countBeyondTheLastNumber();
     if (!quiet_) reportChanges();
     reportStoredAlready();
     if (notFitting_ != 0) {
@@ -361,7 +364,7 @@ class ImportRun {
     return &err == &std::cerr && standardErrorIsTerminal();
   }
 
-  std::size_t rowOf(std::size_t i) const { return input_.table.rows[i + 1].row; }
+  std::size_t rowOf(std::size_t i) const { return rows_[i].row; }
 
   // What becomes of a row besides the store's own outcome.
   enum class RowKind {
@@ -371,52 +374,86 @@ class ImportRun {
     kUpdate,     // the same, rewritten in place of the one stored record of that name
   };
 
-  // Rows without a record number against the records stored now: identical ones and duplicate
-  // names are marked, and with --duplicates=update a duplicate takes the number of the one
-  // record of its name (or is refused when several carry it).
-  void compareWithStored() {
-    bool any = false;
-    for (const ImportedRow& row : rows_)
-      any = any || (row.problems.empty() && row.recordNumber == 0);
-    if (!any) return;
-    const StoredRecords stored = StoredRecords::read(database_);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      ImportedRow& row = rows_[i];
-      if (!row.problems.empty() || row.recordNumber != 0) continue;
-      if (const int same = stored.identicalTo(row.values)) {
-        kinds_[i] = RowKind::kIdentical;
-        if (identical_++ == 0) {
-          firstIdentical_ =
-              "row " + std::to_string(rowOf(i)) + " is record number " + std::to_string(same);
+  // The rows of the file turned into records, in file order. Only the rows that can still be
+  // stored are kept: a row without a record number whose values or name are stored already is
+  // counted (compare), and so is each such row past the 9,998th that is to take a free number,
+  // as no free number can be left for it; their problems, if any, are kept to be reported.
+  void takeRows() {
+    constexpr std::size_t kMostNew = kLastRecordNumber - kFirstRecordNumber + 1;
+    std::optional<StoredRecords> stored;  // read for the first row without a number
+    std::size_t unnumbered = 0;
+    CsvReader reader = input_.rows();
+    for (CsvRow csv; reader.next(csv);) {
+      ImportedRow row = importedRow(csv, input_.columns, form_);
+      RowKind kind = RowKind::kStore;
+      if (row.problems.empty() && row.recordNumber == 0) {
+        if (!stored) stored = StoredRecords::read(database_);
+        kind = compare(row, *stored);
+        if (kind == RowKind::kIdentical || kind == RowKind::kDuplicate) continue;
+        if (row.problems.empty() && kind == RowKind::kStore && ++unnumbered > kMostNew) {
+          beyond_.note(row.row);
+          for (const std::string& change : row.changes) beyondChanges_.note(change);
+          continue;
         }
-        continue;
       }
-      const std::vector<int> numbers = stored.numbersNamed(row.values);
-      if (numbers.empty() || duplicates_ == Duplicates::kAdd) continue;
-      const std::string name =
-          "\"" + cp437ToUtf8(trimText(fieldValue(row.values, field::kAircraftName), Trim::kRight)) +
-          "\"";
-      if (duplicates_ == Duplicates::kSkip) {
-        kinds_[i] = RowKind::kDuplicate;
-        if (duplicatesSkipped_++ == 0) {
-          firstDuplicate_ = "row " + std::to_string(rowOf(i)) + ", " + name +
-                            ", is record number " + std::to_string(numbers.front());
-        }
-      } else if (numbers.size() == 1) {
-        kinds_[i] = RowKind::kUpdate;
-        row.recordNumber = numbers.front();
-      } else {
-        std::string list;
-        for (std::size_t k = 0; k < numbers.size(); ++k) {
-          list += (k == 0                    ? ""
-                   : k + 1 == numbers.size() ? " and "
-                                             : ", ") +
-                  std::to_string(numbers[k]);
-        }
-        row.problems.push_back("row " + std::to_string(rowOf(i)) + ": the name " + name +
-                               " is stored under record numbers " + list +
-                               " (--duplicates=update rewrites only a name stored once)");
+      if (row.problems.empty() && row.recordNumber != 0 && kind == RowKind::kStore) {
+        named_[static_cast<std::size_t>(row.recordNumber)] = true;
       }
+      rows_.push_back(std::move(row));
+      kinds_.push_back(kind);
+    }
+  }
+
+  // A row without a record number against the records stored now: identical to one, or naming
+  // one under another number (a duplicate, with --duplicates=update the one record it takes the
+  // number of; refused when several carry the name), or neither.
+  RowKind compare(ImportedRow& row, const StoredRecords& stored) {
+    if (stored.empty()) return RowKind::kStore;
+    const AircraftRecord record = encodeRecord(row.values);
+    if (const int same = stored.identicalTo(record)) {
+      if (identical_++ == 0) {
+        firstIdentical_ =
+            "row " + std::to_string(row.row) + " is record number " + std::to_string(same);
+      }
+      return RowKind::kIdentical;
+    }
+    const std::vector<int> numbers = stored.numbersNamed(record);
+    if (numbers.empty() || duplicates_ == Duplicates::kAdd) return RowKind::kStore;
+    const std::string name =
+        "\"" + cp437ToUtf8(trimText(fieldValue(row.values, field::kAircraftName), Trim::kRight)) +
+        "\"";
+    if (duplicates_ == Duplicates::kSkip) {
+      if (duplicatesSkipped_++ == 0) {
+        firstDuplicate_ = "row " + std::to_string(row.row) + ", " + name + ", is record number " +
+                          std::to_string(numbers.front());
+      }
+      return RowKind::kDuplicate;
+    }
+    if (numbers.size() == 1) {
+      row.recordNumber = numbers.front();
+      return RowKind::kUpdate;
+    }
+    std::string list;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+      list += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+    }
+    row.problems.push_back("row " + std::to_string(row.row) + ": the name " + name +
+                           " is stored under record numbers " + list +
+                           " (--duplicates=update rewrites only a name stored once)");
+    return RowKind::kStore;
+  }
+
+  // The rows past the last free number, which were counted and not kept, join those that found
+  // no free number in the store; they all come after them in the file.
+  void countBeyondTheLastNumber() {
+    if (beyond_.count != 0) {
+      if (notFitting_ == 0) firstNotFitting_ = beyond_.first;
+      notFitting_ += beyond_.count;
+      lastNotFitting_ = beyond_.last;
+    }
+    changed_ += beyondChanges_.count;
+    for (const std::string& change : beyondChanges_.firstFew) {
+      if (firstChanges_.size() < kChangesShown) firstChanges_.push_back(change);
     }
   }
 
@@ -450,8 +487,9 @@ class ImportRun {
 
   void reportUnfiled() {
     if (unfiled_ == 0) return;
-    err_ << "acdir-import: " << plural(unfiled_, "name begins", "names begin")
-         << " with no letter A to Z: " << (unfiled_ == 1 ? "its record is" : "their records are")
+    err_ << "acdir-import: " << plural(unfiled_, "name is", "names are")
+         << " empty or begin with no letter A to Z: "
+         << (unfiled_ == 1 ? "its record is" : "their records are")
          << " filed in no letter file, so GET and the lists find "
          << (unfiled_ == 1 ? "it" : "them") << " by number only (the first: " << firstUnfiled_
          << ")\n";
@@ -689,7 +727,24 @@ class ImportRun {
   const Duplicates duplicates_;
   const ImportForm form_;
   std::vector<ImportedRow> rows_;
-  std::vector<RowKind> kinds_;  // one per row
+  std::vector<RowKind> kinds_;  // one per row kept
+  // Rows counted and not kept: those past the last free number, and their changed values.
+  struct Counted {
+    std::size_t count = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    void note(std::size_t row) {
+      if (count++ == 0) first = row;
+      last = row;
+    }
+  } beyond_;
+  struct Changes {
+    std::size_t count = 0;
+    std::vector<std::string> firstFew;
+    void note(const std::string& change) {
+      if (count++ < kChangesShown) firstFew.push_back(change);
+    }
+  } beyondChanges_;
   std::vector<BatchEntry> entries_;     // the rows that can be stored, in file order
   std::vector<std::size_t> rowIndex_;  // the row of each entry
   std::vector<bool> named_ = std::vector<bool>(kLastRecordNumber + 1, false);

@@ -47,13 +47,19 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 int runImportWith(const FilesInFront& front, const std::vector<std::string>& args,
                   std::ostream& out, std::ostream& err);
 
-// The rows of an import file and what its columns hold.
+// An import file read whole and checked: its text (as UTF-8), its header's columns and its data
+// rows, which are read again one at a time (so that they need not all be kept at once).
 struct ImportTable {
-  CsvTable table;  // row 1 is the header
+  std::string text;
+  char delimiter = ',';
   CsvColumns columns;
+  std::size_t dataRows = 0;  // the rows after the header
   // The encoding the file is likely in when it was to be UTF-8 and is not ("windows-1252");
   // empty otherwise.
   std::string likelyEncoding;
+
+  // A reader of the data rows: the header is read already.
+  CsvReader rows() const;
 };
 
 // How an import file is read: its field separator, its encoding (UTF-8 unless given; a UTF-8

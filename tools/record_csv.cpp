@@ -136,6 +136,7 @@ std::optional<CsvColumns> csvColumns(const CsvRow& header, std::string& why) {
 
 ImportedRow importedRow(const CsvRow& row, const CsvColumns& columns, ImportForm form) {
   ImportedRow out;
+  out.row = row.row;
   if (row.fields.size() != columns.fieldOf.size()) {
     out.problems.push_back("row " + std::to_string(row.row) + ": " +
                            std::to_string(row.fields.size()) + " fields, not " +

@@ -54,6 +54,7 @@ struct ImportForm {
 };
 
 struct ImportedRow {
+  std::size_t row = 0;                // its row in the file
   int recordNumber = 0;               // 0: none given, the lowest free number is taken
   RecordValues values;                // the stored form, each within its width
   std::vector<std::string> problems;  // why the row cannot be stored; empty when it can

@@ -52,13 +52,13 @@ StoredRecords StoredRecords::read(ToolDatabase& database) {
   return stored;
 }
 
-int StoredRecords::identicalTo(const RecordValues& values) const {
-  const auto it = byBytes_.find(allBytes(encodeRecord(values)));
+int StoredRecords::identicalTo(const AircraftRecord& record) const {
+  const auto it = byBytes_.find(allBytes(record));
   return it == byBytes_.end() ? 0 : it->second;
 }
 
-std::vector<int> StoredRecords::numbersNamed(const RecordValues& values) const {
-  const auto it = byName_.find(nameBytes(encodeRecord(values)));
+std::vector<int> StoredRecords::numbersNamed(const AircraftRecord& record) const {
+  const auto it = byName_.find(nameBytes(record));
   return it == byName_.end() ? std::vector<int>{} : it->second;
 }
 

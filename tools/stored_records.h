@@ -27,12 +27,14 @@ class StoredRecords {
   // The records of `database` in use now. Throws DosError as the data layer does.
   static StoredRecords read(ToolDatabase& database);
 
-  // The number of a stored record that holds exactly `values` (as written: padded, cut to
-  // width); 0 when none does.
-  int identicalTo(const RecordValues& values) const;
-  // The numbers whose records carry the name of `values` (as stored, padded), in number order;
+  // Whether no record is stored.
+  bool empty() const { return byBytes_.empty(); }
+  // The number of a stored record whose bytes are those of `record` (encodeRecord of a row's
+  // values: padded, cut to width); 0 when none has them.
+  int identicalTo(const AircraftRecord& record) const;
+  // The numbers whose records carry the name of `record` (as stored, padded), in number order;
   // empty for an empty name, which names nothing.
-  std::vector<int> numbersNamed(const RecordValues& values) const;
+  std::vector<int> numbersNamed(const AircraftRecord& record) const;
 
  private:
   std::map<std::string, int> byBytes_;

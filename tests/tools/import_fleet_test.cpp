@@ -362,6 +362,33 @@ TEST(ImportTwice, ANameStoredWithOtherValuesIsSkippedAddedOrUpdated) {
   EXPECT_EQ(importCsv({d.directory(), "--duplicates=merge", d.csv("in.csv", "x\r\n")}).status, 2);
 }
 
+TEST(ImportReports, RowsPastTheLastFreeNumberAreCountedWithTheRowsThatFoundNone) {
+  // 10,005 rows without numbers into a fresh INSTALL: 9,997 fit, and the rows that did not are
+  // said in one line whether the store found no number for them (row 9999, the 9,998th) or
+  // they were counted past the last one without being kept (rows 10000 to 10006).
+  DataScenario d;
+  ASSERT_EQ(d.install(), RunEnd::kReturned);
+  std::string text = "aircraftName\r\n";
+  for (int i = 0; i < 10005; ++i) text += "M" + std::to_string(i) + "\r\n";
+  d.writeHostFile("many.csv", text);
+  const std::string dir = d.hostPath(DataScenario::kDataDir).string();
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "--dry-run" : "stored");
+    std::vector<std::string> args{dir, d.hostPath("many.csv").string()};
+    if (dry) args.push_back("-n");
+    const ToolRun run = importCsv(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(linesOf(run.err),
+              (std::vector<std::string>{
+                  "acdir-import: 8 rows did not fit: the directory holds 9,998 record numbers "
+                  "(rows 9999 to 10006)",
+                  std::string("acdir-import: ") + (dry ? "dry run, nothing written: " : "") +
+                      "9997 records" + (dry ? " would be" : "") +
+                      " added, 0 replaced, 0 identical, 0 duplicates skipped, 8 rows did not fit, "
+                      "0 refused"}));
+  }
+}
+
 TEST(ImportReports, NamesFiledInNoLetterFileAreCountedAndQuietSaysOnlyWhatWasNotStored) {
   WorldDatabase d;
   const ToolRun run = importCsv({d.directory(), d.csv("in.csv",
@@ -371,7 +398,8 @@ TEST(ImportReports, NamesFiledInNoLetterFileAreCountedAndQuietSaysOnlyWhatWasNot
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(linesOf(run.err),
             (std::vector<std::string>{
-                "acdir-import: 2 names begin with no letter A to Z: their records are filed in no "
+                "acdir-import: 2 names are empty or begin with no letter A to Z: their records are "
+                "filed in no "
                 "letter file, so GET and the lists find them by number only (the first: row 2, "
                 "\"\xc3\x89"
                 "CLAIR\", record number 6)",
