@@ -155,6 +155,21 @@ TextEncoding likelyEncoding(std::string_view text) {
   return dosLetters * 2 > high ? TextEncoding::kCp437 : TextEncoding::kWindows1252;
 }
 
+bool looksDoublyEncoded(std::string_view utf8) {
+  std::string bytes;
+  bool beyondAscii = false;
+  while (!utf8.empty()) {
+    const Utf8Character c = firstUtf8Character(utf8);
+    if (c.length == 0) return false;
+    const std::optional<std::uint8_t> byte = byteOf(c.codePoint, TextEncoding::kWindows1252);
+    if (!byte) return false;
+    beyondAscii = beyondAscii || *byte >= 0x80;
+    bytes += static_cast<char>(*byte);
+    utf8.remove_prefix(c.length);
+  }
+  return beyondAscii && isUtf8(bytes);
+}
+
 EncodedText fromUtf8(std::string_view utf8, TextEncoding to) {
   EncodedText out;
   if (to == TextEncoding::kUtf8) {

@@ -35,6 +35,11 @@ bool isUtf8(std::string_view text);
 // Windows-1252 (which Latin-1 text also reads as) otherwise.
 TextEncoding likelyEncoding(std::string_view text);
 
+// Whether UTF-8 text is UTF-8 that was read as Windows-1252 (or Latin-1) and written out again
+// as UTF-8, as a spreadsheet told nothing does ("CAFÃ‰" for "CAFÉ"): every character has a
+// Windows-1252 byte, and those bytes are UTF-8 with a character beyond ASCII.
+bool looksDoublyEncoded(std::string_view utf8);
+
 // UTF-8 text in `to`. A character `to` has no form for is written as its nearest ASCII form
 // (platform/transliteration.h), or as "?" when it has none; both are counted.
 struct EncodedText {

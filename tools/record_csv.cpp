@@ -5,6 +5,7 @@
 
 #include "data/record_file.h"
 #include "platform/cp437.h"
+#include "platform/text_encoding.h"
 #include "screen/number_format.h"
 
 namespace acdir {
@@ -41,6 +42,12 @@ bool sameName(std::string_view a, std::string_view b) {
 // (counted in `replaced`).
 std::optional<std::string> cp437Problem(const std::string& value, const ImportForm& form,
                                         std::string& bytes, std::size_t& replaced) {
+  // Its nearest form would store the garbage itself.
+  if (looksDoublyEncoded(value)) {
+    return "\"" + value + "\" is UTF-8 read as another encoding and saved again (\"" +
+           fromUtf8(value, TextEncoding::kWindows1252).bytes +
+           "\" was meant): open the file as UTF-8 in the spreadsheet";
+  }
   const Cp437Conversion converted = utf8ToCp437(value, form.strict ? Nearest::kNo : Nearest::kYes);
   bytes = converted.bytes;
   replaced = converted.replaced;

@@ -182,6 +182,30 @@ TEST(ImportLetters, StrictRefusesWhatHasNoCodePage437FormAsBefore) {
   EXPECT_EQ(d.files(), before);
 }
 
+TEST(ImportLetters, Utf8ThatASpreadsheetReadAsWindows1252IsRefusedNotTransliterated) {
+  // "CAFÉ" and a no-break space as a spreadsheet told nothing saves them again: each byte of
+  // the UTF-8 became a character of its own. Their nearest forms would store "CAFA%o".
+  CsvColumns columns;
+  columns.fieldOf = {1, 19};
+  const ImportedRow row = importedRow(
+      CsvRow{2, {"CAF\xc3\x83\xe2\x80\xb0", "PARIS\xc3\x82\xc2\xa0(ORY)"}}, columns, ImportForm{});
+  EXPECT_EQ(
+      row.problems,
+      (std::vector<std::string>{
+          "row 2, column 1 (aircraftName): \"CAF\xc3\x83\xe2\x80\xb0\" is UTF-8 read as another "
+          "encoding and saved again (\"CAF\xc3\x89\" was meant): open the file as UTF-8 in the "
+          "spreadsheet",
+          "row 2, column 2 (userNotes): \"PARIS\xc3\x82\xc2\xa0(ORY)\" is UTF-8 read as another "
+          "encoding and saved again (\"PARIS\xc2\xa0(ORY)\" was meant): open the file as UTF-8 "
+          "in the spreadsheet"}));
+  // Letters that only look alike stay letters.
+  for (const std::string text : {"\xc3\x83O", "S\xc3\xa3o", "\xc3\x98Y",
+                                 "\xc3\x89"
+                                 "CLAIR"}) {
+    EXPECT_TRUE(importedRow(CsvRow{2, {text, ""}}, columns, ImportForm{}).problems.empty()) << text;
+  }
+}
+
 TEST(ImportLetters, EncodingsReadByteForByteAndTheLikelyOneIsNamed) {
   struct Case {
     std::string what;
