@@ -81,7 +81,9 @@ void writeInput(const std::string& path, bool allColumns) {
     for (long i = 0; written + chunk.size() + 12 < kLimit; ++i) {
       out << chunk;
       written += chunk.size();
-      chunk = "M" + std::to_string(i) + "\n";
+      chunk.assign(1, 'M');
+      chunk.append(std::to_string(i));
+      chunk.push_back('\n');
     }
   }
   out << chunk;

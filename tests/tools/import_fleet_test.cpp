@@ -393,7 +393,7 @@ TEST(ImportReports, RowsPastTheLastFreeNumberAreCountedWithTheRowsThatFoundNone)
   DataScenario d;
   ASSERT_EQ(d.install(), RunEnd::kReturned);
   std::string text = "aircraftName\r\n";
-  for (int i = 0; i < 10005; ++i) text += "M" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 10005; ++i) text.append("M").append(std::to_string(i)).append("\r\n");
   d.writeHostFile("many.csv", text);
   const std::string dir = d.hostPath(DataScenario::kDataDir).string();
   for (const bool dry : {true, false}) {
