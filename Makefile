@@ -49,10 +49,10 @@ build-clang: deps
 
 # The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake) into
 # build-windows/: acdir.exe and the four tools, statically linked, and their suites, which
-# `make test` runs under wine.
+# `make test` runs under wine (the interplay test with the Linux programs of $(BUILD) too).
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DACDIR_LINUX_BUILD=$(abspath $(BUILD)) $(OWN_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # build-windows/acdir-VERSION-windows-x64.zip: the five programs, README and licence (CR LF)

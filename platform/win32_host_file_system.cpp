@@ -195,51 +195,31 @@ bool isUnsupported(DWORD error) {
          error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
-// Locks one byte of the handle (opened with FILE_FLAG_OVERLAPPED), waiting until `deadline`.
-ByteLock lockByte(HANDLE file, HANDLE event, std::int64_t byte, LockMode mode,
+// Locks one byte of the handle, trying again on the clock until `deadline`: a try that meets
+// another program's lock sleeps a while (5 ms at first, doubling up to 100 ms, so that a short
+// hold costs little time and a long one few requests on the wire) and tries again. The
+// overlapped wait in the system is not used: wine has no such wait (its NtLockFile reports an
+// asynchronous wait as not implemented), and the tries behave the same on Windows and wine.
+ByteLock lockByte(HANDLE file, std::int64_t byte, LockMode mode,
                   std::chrono::steady_clock::time_point deadline, const std::string& name) {
   using std::chrono::milliseconds;
-  // The longest single wait: a lock the server queues ends the wait at once when granted; a
-  // conflict it does not queue is looked at again after kRetry.
-  constexpr milliseconds kSlice{250};
-  constexpr milliseconds kRetry{20};
-  const DWORD flags = mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  const DWORD flags =
+      LOCKFILE_FAIL_IMMEDIATELY | (mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  milliseconds pause{5};
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     OVERLAPPED position{};
     position.Offset = static_cast<DWORD>(byte);
-    position.hEvent = event;
-    ::ResetEvent(event);
-    if (::LockFileEx(file, flags | (left.count() <= 0 ? LOCKFILE_FAIL_IMMEDIATELY : 0), 0, 1, 0,
-                     &position) != 0) {
-      return ByteLock::kHeld;
-    }
+    if (::LockFileEx(file, flags, 0, 1, 0, &position) != 0) return ByteLock::kHeld;
     const DWORD error = ::GetLastError();
-    if (error == ERROR_IO_PENDING) {
-      const DWORD wait = static_cast<DWORD>(std::clamp(left, milliseconds(0), kSlice).count());
-      DWORD ignored = 0;
-      if (::WaitForSingleObject(event, wait) == WAIT_OBJECT_0) {
-        if (::GetOverlappedResult(file, &position, &ignored, FALSE) != 0) return ByteLock::kHeld;
-      } else {
-        ::CancelIoEx(file, &position);
-        // The request may have been granted before the cancel reached it.
-        if (::GetOverlappedResult(file, &position, &ignored, TRUE) != 0) return ByteLock::kHeld;
-      }
-      const DWORD after = ::GetLastError();
-      if (after != ERROR_OPERATION_ABORTED && after != ERROR_LOCK_VIOLATION) {
-        if (isUnsupported(after)) return ByteLock::kUnsupported;
-        throw DosError(errorCodeOfWin32(after), name + ": " + win32Message(after));
-      }
-    } else if (error == ERROR_LOCK_VIOLATION) {
-      if (left.count() <= 0) return ByteLock::kTimedOut;
-      ::Sleep(static_cast<DWORD>(std::min(left, kRetry).count()));
-    } else if (isUnsupported(error)) {
-      return ByteLock::kUnsupported;
-    } else {
+    if (isUnsupported(error)) return ByteLock::kUnsupported;
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
       throw DosError(errorCodeOfWin32(error), name + ": " + win32Message(error));
     }
-    if (std::chrono::steady_clock::now() >= deadline) return ByteLock::kTimedOut;
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ByteLock::kTimedOut;
+    ::Sleep(static_cast<DWORD>(std::min(left, pause).count()));
+    pause = std::min(pause * 2, milliseconds(100));
   }
 }
 
@@ -494,12 +474,10 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
   bool directory = false;
   const std::wstring path = windowsPathOf(dosPath, false, directory);
   if (directory) throw DosError(ErrorCode::kPermissionDenied, dosPath);
-  OwnedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!event.valid()) throw lastWin32Error(dosPath);
   for (;;) {
     const DWORD access = GENERIC_READ | (mode == LockMode::kExclusive ? GENERIC_WRITE : 0);
     OwnedHandle file(::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -508,13 +486,12 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
       throw DosError(errorCodeOfWin32(error), dosPath + ": " + win32Message(error));
     }
     // The gate first, let go once the database byte is held (platform/range_lock.h).
-    ByteLock gate = lockByte(file.get(), event.get(), kLockGateByte, mode, deadline, dosPath);
+    ByteLock gate = lockByte(file.get(), kLockGateByte, mode, deadline, dosPath);
     if (gate == ByteLock::kUnsupported) {
       return {LockResult::Status::kUnsupported, nullptr, "the file system takes no locks"};
     }
     if (gate == ByteLock::kTimedOut) return {LockResult::Status::kTimedOut, nullptr, {}};
-    const ByteLock held =
-        lockByte(file.get(), event.get(), kLockDatabaseByte, mode, deadline, dosPath);
+    const ByteLock held = lockByte(file.get(), kLockDatabaseByte, mode, deadline, dosPath);
     unlockByte(file.get(), kLockGateByte);
     if (held == ByteLock::kUnsupported) {
       return {LockResult::Status::kUnsupported, nullptr, "the file system takes no locks"};

@@ -22,10 +22,8 @@
 //
 // lockFile takes the two lock bytes of platform/range_lock.h with LockFileEx (the gate, then
 // the database byte; shared or exclusive), so that Windows and Linux copies of the program
-// exclude each other on one share: the server holds both kinds of lock on the same bytes. The
-// wait is an overlapped lock whose event is waited for in slices until the time limit; a
-// conflict that the system reports at once instead of queueing the request (a lock held by a
-// client the server cannot wait for) is tried again after a short sleep within the same limit.
+// exclude each other on one share: the server holds both kinds of lock on the same bytes. A lock
+// another program holds is tried again on the clock until the time limit (see lockByte).
 #pragma once
 
 #include <chrono>

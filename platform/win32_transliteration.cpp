@@ -22,8 +22,8 @@ std::optional<std::string> nearestAscii(char32_t codePoint) {
   }
   char out[16];
   BOOL usedDefault = FALSE;
-  const int n = ::WideCharToMultiByte(20127, 0, wide, length, out, sizeof out, nullptr,
-                                      &usedDefault);
+  const int n =
+      ::WideCharToMultiByte(20127, 0, wide, length, out, sizeof out, nullptr, &usedDefault);
   if (n <= 0 || usedDefault) return std::nullopt;
   return std::string(out, static_cast<std::size_t>(n));
 }
