@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/key_codes.h"
+
 namespace acdir {
 
 HeadlessBackend::HeadlessBackend(LocalDateTime start) : start_(start) {}
@@ -18,6 +20,10 @@ void HeadlessBackend::pushKeys(std::initializer_list<std::string> keys) {
 
 void HeadlessBackend::pushText(std::string_view text) {
   for (char c : text) pushKey(std::string(1, c));
+}
+
+void HeadlessBackend::pushBracketedPaste(std::string_view text) {
+  script_.push_back({ScriptItem::Kind::kBracketedPaste, std::string(text), {}, {}, {}});
 }
 
 void HeadlessBackend::pushPaste(std::string_view text) {
@@ -39,7 +45,7 @@ void HeadlessBackend::pushAction(std::function<void()> action) {
 std::size_t HeadlessBackend::pendingKeys() const {
   std::size_t n = buffer_.size();
   for (const ScriptItem& item : script_) {
-    if (item.kind == ScriptItem::Kind::kKey) ++n;
+    if (item.kind == ScriptItem::Kind::kKey || item.kind == ScriptItem::Kind::kBracketedPaste) ++n;
     if (item.kind == ScriptItem::Kind::kPaste) n += item.key.size();
   }
   return n;
@@ -54,6 +60,7 @@ void HeadlessBackend::present(const ScreenImage& image) {
 std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> timeout) {
   std::optional<Duration> left;
   if (timeout) left = std::chrono::duration_cast<Duration>(*timeout);
+  pasted_.clear();
   while (true) {
     if (!buffer_.empty()) return buffer_.take();
     if (script_.empty()) {
@@ -76,6 +83,11 @@ std::string HeadlessBackend::readKey(std::optional<std::chrono::milliseconds> ti
       script_.pop_front();
       action();
       continue;
+    }
+    if (front.kind == ScriptItem::Kind::kBracketedPaste) {
+      pasted_ = std::move(front.key);
+      script_.pop_front();
+      return keys::kPaste;
     }
     if (front.kind == ScriptItem::Kind::kKey) {
       std::string key = std::move(front.key);

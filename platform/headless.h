@@ -56,8 +56,12 @@ class HeadlessBackend : public Display,
   void pushKeys(std::initializer_list<std::string> keys);
   // Each character of `text` as one key.
   void pushText(std::string_view text);
-  // Each character of `text` as one key, all arriving at once (a paste, or a flood of keys).
+  // Each character of `text` as one key, all arriving at once (a paste on a terminal without
+  // bracketed paste, or a flood of keys).
   void pushPaste(std::string_view text);
+  // A paste the terminal marks as one (bracketed paste): the one key keys::kPaste, with `text`
+  // (code page 437, line ends as "\r") as its pastedText().
+  void pushBracketedPaste(std::string_view text);
   // Keys of pastes dropped because the keyboard buffer was full.
   std::size_t droppedKeys() const { return buffer_.dropped(); }
   // Virtual time that passes before the next key is typed.
@@ -86,6 +90,7 @@ class HeadlessBackend : public Display,
   // --- Keyboard ---
   std::string readKey(std::optional<std::chrono::milliseconds> timeout) override;
   LockState lockState() override { return locks_; }
+  const std::string& pastedText() const override { return pasted_; }
 
   // --- Clock ---
   LocalDateTime localNow() override;
@@ -128,7 +133,7 @@ class HeadlessBackend : public Display,
 
  private:
   struct ScriptItem {
-    enum class Kind { kKey, kDelay, kLocks, kAction, kPaste };
+    enum class Kind { kKey, kDelay, kLocks, kAction, kPaste, kBracketedPaste };
     Kind kind = Kind::kKey;
     std::string key;
     Duration delay{};
@@ -139,7 +144,8 @@ class HeadlessBackend : public Display,
   LocalDateTime start_;
   Duration now_{};
   std::deque<ScriptItem> script_;
-  KeyBuffer buffer_;  // the keys of a paste not read yet
+  KeyBuffer buffer_;    // the keys of a paste not read yet
+  std::string pasted_;  // the text of the bracketed paste readKey returned last
   LockState locks_;
   ScreenImage last_;
   int frameCount_ = 0;

@@ -37,6 +37,8 @@ constexpr int kDel = 83;
 constexpr int kCtrlLeft = 115;
 constexpr int kCtrlRight = 116;
 constexpr int kCtrlEnd = 117;
+// A paste from a terminal with bracketed paste: no PC key has this scan code.
+constexpr int kPaste = 250;
 
 }  // namespace acdir::keycode
 
@@ -72,6 +74,8 @@ inline const std::string kDel = extended(keycode::kDel);
 inline const std::string kCtrlLeft = extended(keycode::kCtrlLeft);
 inline const std::string kCtrlRight = extended(keycode::kCtrlRight);
 inline const std::string kCtrlEnd = extended(keycode::kCtrlEnd);
+// The key the keyboard delivers for a whole paste; its text is Keyboard::pastedText().
+inline const std::string kPaste = extended(keycode::kPaste);
 
 // The code the screens test: the scan code of an extended key, else the character's code.
 inline int lastCode(const std::string& key) {

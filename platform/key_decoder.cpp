@@ -257,6 +257,7 @@ struct Step {
   bool needMore = false;     // the bytes may begin a longer sequence: wait
   std::size_t consumed = 0;  // bytes taken
   std::string key;           // the key, or empty when the bytes were swallowed
+  bool pasteStart = false;   // the bracketed paste's opening "ESC [ 200 ~"
 };
 
 Step needMore() {
@@ -337,6 +338,7 @@ Step decodeCsi(std::string_view b, std::size_t start, bool alt, bool atEnd) {
       if (final == '$' || final == '@') m.shift = true;
       m.alt = m.alt || alt;
       const long number = parameterAt(p, 0, 0);
+      if (number == 200 && final == '~' && p.size() == 1) return {false, consumed, {}, true};
       if (number == 27 && final == '~') {  // xterm modifyOtherKeys: CSI 27 ; m ; code ~
         return done(consumed,
                     modifiedCharacter(parameterAt(p, 2, 0), modifiersOf(parameterAt(p, 1, 1))));
@@ -472,11 +474,61 @@ Step decodeOne(std::string_view b, bool utf8, bool atEnd) {
   return done(2, altKey(static_cast<unsigned char>(b1)));
 }
 
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// The characters a paste's bytes stand for, as typing them would give them: line ends (CR, LF
+// or CR LF) as one Enter, a tab as a blank, other control characters dropped, UTF-8 (or, without
+// it, ISO 8859-1) as code page 437 where it has the character.
+std::string pasteText(std::string_view b, bool utf8) {
+  std::string text;
+  bool afterCr = false;
+  for (std::size_t i = 0; i < b.size();) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    const bool lfAfterCr = c == '\n' && afterCr;
+    afterCr = c == '\r';
+    if (c >= 0x80) {
+      const Step step = decodeUtf8(b.substr(i), true, !utf8);
+      text += step.key;
+      i += step.consumed;
+      continue;
+    }
+    if (c == '\r' || (c == '\n' && !lfAfterCr)) {
+      text += '\r';
+    } else if (c == '\t') {
+      text += ' ';
+    } else if (c >= 32 && c < 127) {
+      text += static_cast<char>(c);
+    }
+    ++i;
+  }
+  return text;
+}
+
 }  // namespace
+
+void KeyDecoder::takePasteByte(char c, std::vector<std::string>& keys) {
+  pasteTail_ += c;
+  if (pasteTail_.size() > kPasteEnd.size()) pasteTail_.erase(0, 1);
+  if (paste_.size() < kLongestPaste + kPasteEnd.size()) paste_ += c;
+  if (pasteTail_ == kPasteEnd) finishPaste(keys);
+}
+
+void KeyDecoder::finishPaste(std::vector<std::string>& keys) {
+  if (paste_.ends_with(kPasteEnd)) paste_.resize(paste_.size() - kPasteEnd.size());
+  if (paste_.size() > kLongestPaste) paste_.resize(kLongestPaste);
+  keys.push_back(keys::kPaste + pasteText(paste_, utf8_));
+  inPaste_ = false;
+  paste_.clear();
+  pasteTail_.clear();
+}
 
 std::vector<std::string> KeyDecoder::feed(std::string_view bytes) {
   std::vector<std::string> keys;
   for (char c : bytes) {
+    if (inPaste_) {
+      takePasteByte(c, keys);
+      continue;
+    }
     if (discarding_) {
       const auto u = static_cast<unsigned char>(c);
       if (u >= 0x40 && u <= 0x7E) discarding_ = false;
@@ -497,12 +549,17 @@ std::vector<std::string> KeyDecoder::feed(std::string_view bytes) {
 }
 
 std::chrono::milliseconds KeyDecoder::holdTime() const {
+  if (inPaste_) return kPasteHold;
   const bool onlyEscapes = held_.find_first_not_of(kEsc) == std::string::npos;
   return onlyEscapes ? kEscapeHold : kSequenceHold;
 }
 
 std::vector<std::string> KeyDecoder::expire() {
   std::vector<std::string> keys;
+  if (inPaste_) {  // the paste's end never came: what came of it is the paste
+    finishPaste(keys);
+    return keys;
+  }
   discarding_ = false;
   decode(true, keys);
   return keys;
@@ -514,6 +571,12 @@ void KeyDecoder::decode(bool atEnd, std::vector<std::string>& keys) {
     const Step step = decodeOne(std::string_view(held_).substr(pos), utf8_, atEnd);
     if (step.needMore) break;
     pos += step.consumed;
+    if (step.pasteStart) {
+      // The bytes after the opening are the paste's, up to its end; what follows it is keys.
+      inPaste_ = true;
+      while (pos < held_.size() && inPaste_) takePasteByte(held_[pos++], keys);
+      continue;
+    }
     if (!step.key.empty()) keys.push_back(step.key);
   }
   held_.erase(0, pos);

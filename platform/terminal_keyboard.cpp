@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/key_codes.h"
 #include "platform/linux_console.h"
 #include "platform/terminal_signals.h"
 
@@ -82,7 +83,13 @@ std::string TerminalKeyboard::readKey(std::optional<milliseconds> timeout) {
     if (!keys_.empty()) {
       // Keys that came meanwhile join the buffer (or are dropped) before this one leaves it.
       if (!inputPaused_()) readWaitingBytes();
-      return keys_.take();
+      std::string key = keys_.take();
+      pasted_.clear();
+      if (key.size() >= keys::kPaste.size() && key.starts_with(keys::kPaste)) {
+        pasted_ = key.substr(keys::kPaste.size());
+        key = keys::kPaste;
+      }
+      return key;
     }
     // What has come is read before a held Escape is judged: it may be the rest of a sequence.
     if (!inputPaused_() && readWaitingBytes()) continue;

@@ -12,7 +12,9 @@
 // typed ahead where a screen discards them). Signal events (resize, continue) are handed
 // to `onEvents` inside the wait. While `inputPaused` says so (the terminal is too small), keys
 // stay in the terminal's buffer until the wait can go on. The lock states come from the Linux
-// console; elsewhere both read off.
+// console; elsewhere both read off. A bracketed paste is one key of the buffer, however long
+// (platform/keyboard.h); the terminal's bracketed-paste mode is set by the screen
+// (platform/terminal_screen.h).
 //
 // A poll (a zero timeout) with no key waiting asks the terminal at most once a frame (kPollEvery,
 // the screen's frame time): a busy loop that polls for every record it lists costs one system
@@ -39,6 +41,7 @@ class TerminalKeyboard : public Keyboard {
 
   std::string readKey(std::optional<std::chrono::milliseconds> timeout) override;
   LockState lockState() override;
+  const std::string& pastedText() const override { return pasted_; }
 
  private:
   // Reads what the terminal has, which arrived at `arrived`; false when the terminal is gone.
@@ -54,7 +57,8 @@ class TerminalKeyboard : public Keyboard {
   std::function<void()> onEvents_;
   std::function<bool()> inputPaused_;
   KeyDecoder decoder_;
-  KeyBuffer keys_;
+  KeyBuffer keys_;  // a paste is one entry: keys::kPaste followed by its text
+  std::string pasted_;
   // When the last bytes arrived, and when the terminal was last seen with nothing to read.
   std::chrono::steady_clock::time_point lastByte_{};
   std::chrono::steady_clock::time_point quietSince_{};

@@ -300,15 +300,29 @@ TerminalScreen::TerminalScreen(int ttyFd) : ttyFd_(ttyFd) {
     }
   }
 
-  // What a signal handler sends: cancel a half-sent sequence, plain colours, the cursor shown
-  // in the terminal's own shape, at the start of the last row (the screen stays as it is).
+  // Bracketed paste, where the terminal has it: its description says so, or it runs in tmux,
+  // which has it whatever TERM the user chose there (screen-256color's description lacks it).
+  pasteOn_ = padded(capability("BE"));
+  pasteOff_ = padded(capability("BD"));
+  const char* tmux = std::getenv("TMUX");
+  if (pasteOn_.empty() && tmux != nullptr && *tmux != '\0') {
+    pasteOn_ = "\x1b[?2004h";
+    pasteOff_ = "\x1b[?2004l";
+  }
+  if (pasteOff_.empty()) pasteOn_.clear();
+
+  // What a signal handler sends: cancel a half-sent sequence, no bracketed paste, plain colours,
+  // the cursor shown in the terminal's own shape, at the start of the last row (the screen stays as
+  // it is).
   resetBytes_ = '\x18';
+  resetBytes_ += pasteOff_;
   resetBytes_ += padded(capability("sgr0"));
   resetBytes_ += cnorm_;
   resetBytes_ += cursorResetSequence();
   const std::string cup = capability("cup");
   if (!cup.empty()) resetBytes_ += padded(tiparm(cup.c_str(), kRows - 1, 0));
 
+  writeRaw(pasteOn_);
   resized();
 }
 
@@ -493,6 +507,7 @@ void TerminalScreen::resized() {
 
 void TerminalScreen::redraw() {
   if (suspended_ || closed_) return;
+  writeRaw(pasteOn_);  // the terminal was someone else's meanwhile
   cursorShown_.reset();
   underlineShapeSent_.reset();
   resized();
@@ -500,7 +515,7 @@ void TerminalScreen::redraw() {
 
 void TerminalScreen::giveBack() {
   endwin();
-  std::string tail = cnorm_ + cursorResetSequence();
+  std::string tail = pasteOff_ + cnorm_ + cursorResetSequence();
   const std::string cup = capability("cup");
   const int row = haveLast_ && !tooSmall_ ? last_.cursor.row : kRows;
   if (!cup.empty()) tail += padded(tiparm(cup.c_str(), row - 1, 0));

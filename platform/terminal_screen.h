@@ -6,6 +6,9 @@
 // terminal has only 8. The cursor's visibility and shape (underline or block) go through the
 // terminal's cursor-style sequence where it has one. The main screen is used, not the alternate
 // one, so the last screen stays visible after the program ends. Only changed cells are sent.
+// Bracketed paste is turned on where the terminal has it (its description's BE and BD, or
+// tmux) and off again whenever the terminal is given back: at the end, at a suspend or stop,
+// and in the reset a signal handler sends.
 // While the terminal is smaller than 80 x 25 a one-line notice replaces the screen.
 #pragma once
 
@@ -73,6 +76,8 @@ class TerminalScreen {
   std::string cursorSs_;  // the terminal's own Ss string, when it has one
   std::string civis_;
   std::string cnorm_;
+  std::string pasteOn_;  // bracketed paste on and off; empty where the terminal has none
+  std::string pasteOff_;
   std::string resetBytes_;
 
   ScreenImage last_;

@@ -67,7 +67,7 @@ class FieldEditor {
   std::string nextKey() {
     while (true) {
       showLockChange();
-      std::string key = console_.waitKeyFor(kLockPollInterval);
+      std::string key = console_.waitKeyOrPaste(kLockPollInterval);
       if (!key.empty()) return key;
     }
   }
@@ -82,6 +82,7 @@ class FieldEditor {
   }
 
   Next act(const std::string& key) {
+    if (key == keys::kPaste) return typePaste(console_.pastedText());
     if (key.size() == 2 && key[0] == '\0') return actExtended(keys::lastCode(key));
     if (key.size() != 1) return Next::kPlacement;
     const int code = keys::lastCode(key);
@@ -166,6 +167,20 @@ class FieldEditor {
       --position_;
     } while (position_ != 1 && !blankBefore(position_));
     return true;
+  }
+
+  // A paste, as its characters typed one after another up to its first line end, as far as the
+  // field takes them; the rest is dropped without a tone. Filling a short field ends the edit
+  // as typing does.
+  Next typePaste(const std::string& text) {
+    Next next = Next::kPlacement;
+    for (const char c : text) {
+      if (c == '\r' || position_ > width_) break;
+      if (c < 32 || c > 126) continue;
+      next = store(c);
+      if (next == Next::kFinish) break;
+    }
+    return next;
   }
 
   Next store(char c) {

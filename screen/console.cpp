@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/error_code.h"
+#include "platform/key_codes.h"
 #include "screen/item_wrap.h"
 
 namespace acdir {
@@ -237,19 +238,42 @@ void Console::dissolveClear(std::uint8_t attribute) {
 
 // --- Keyboard ---
 
+std::string Console::readKeyWithoutPastes(std::optional<Clock::Duration> timeout) {
+  const Clock::Duration start = devices_.clock.monotonic();
+  while (true) {
+    std::optional<milliseconds> left;
+    if (timeout) {
+      const Clock::Duration gone = devices_.clock.monotonic() - start;
+      left = std::chrono::ceil<milliseconds>(std::max(*timeout - gone, Clock::Duration::zero()));
+    }
+    std::string key = devices_.keyboard.readKey(left);
+    if (key != keys::kPaste) return key;
+  }
+}
+
 std::string Console::pollKey() {
-  return devices_.keyboard.readKey(milliseconds(0));
+  return readKeyWithoutPastes(Clock::Duration::zero());
 }
 
 std::string Console::waitKey() {
   flush();
-  return devices_.keyboard.readKey(std::nullopt);
+  return readKeyWithoutPastes(std::nullopt);
 }
 
 std::string Console::waitKeyFor(Clock::Duration timeout) {
   flush();
-  auto ms = std::chrono::ceil<milliseconds>(std::max(timeout, Clock::Duration::zero()));
-  return devices_.keyboard.readKey(ms);
+  return readKeyWithoutPastes(timeout);
+}
+
+std::string Console::waitKeyOrPaste(std::optional<Clock::Duration> timeout) {
+  flush();
+  if (!timeout) return devices_.keyboard.readKey(std::nullopt);
+  return devices_.keyboard.readKey(
+      std::chrono::ceil<milliseconds>(std::max(*timeout, Clock::Duration::zero())));
+}
+
+const std::string& Console::pastedText() const {
+  return devices_.keyboard.pastedText();
 }
 
 char Console::waitKeyFrom(std::string_view allowed) {

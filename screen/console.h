@@ -60,12 +60,18 @@ class Console {
   void dissolveClear(std::uint8_t attribute);
 
   // --- Keyboard ---
+  // A paste (platform/keyboard.h) is no key for these: it is dropped whole, without a tone, and
+  // the wait goes on. Only text entry takes one, through waitKeyOrPaste.
   // The next waiting key or the empty text; returns at once.
   std::string pollKey();
   // Presents the screen and waits for the next key.
   std::string waitKey();
   // Presents the screen and waits at most `timeout`; the empty text when no key came.
   std::string waitKeyFor(Clock::Duration timeout);
+  // As waitKey (or waitKeyFor, with a timeout), except that a paste comes back as keys::kPaste
+  // with its characters in pastedText(), for the line entry and the field editor to type in.
+  std::string waitKeyOrPaste(std::optional<Clock::Duration> timeout = std::nullopt);
+  const std::string& pastedText() const;
   // Waits for a non-extended key whose character is in `allowed` (letters count as upper
   // case; empty `allowed` takes any non-extended key) and returns that character.
   char waitKeyFrom(std::string_view allowed);
@@ -106,6 +112,8 @@ class Console {
   Devices& devices() { return devices_; }
 
  private:
+  // The next key that is not a paste, waiting at most `timeout` (for ever when empty).
+  std::string readKeyWithoutPastes(std::optional<Clock::Duration> timeout);
   void putChar(std::uint8_t ch);
   void writeItem(std::string_view text);
   void newLine();

@@ -107,12 +107,23 @@ void readLine(ToolkitState& p) {
     if (drawMarkerNext) field.marker(colours);
     drawMarkerNext = false;
 
-    r.lastKey = console.waitKey();
+    r.lastKey = console.waitKeyOrPaste();
     r.lastKeyCode = firstCode(r.lastKey);
     int code = r.lastKeyCode;
     bool single = r.lastKey.size() == 1;
 
-    if (code == keycode::kEscape && single) {
+    if (r.lastKey == keys::kPaste) {
+      // Typed in up to its first line end, which does not enter the line; characters that
+      // typing could not enter are dropped without a tone.
+      for (const char c : console.pastedText()) {
+        if (c == '\r') break;
+        if (c < 32 || c > 126) continue;
+        stepLeft(console);
+        field.put(c);
+        r.typedText += c;
+        field.marker(colours);
+      }
+    } else if (code == keycode::kEscape && single) {
       if (r.typedText.empty()) {
         stepLeft(console);
         field.blanks(2);

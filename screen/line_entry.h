@@ -9,11 +9,13 @@ struct ToolkitState;
 
 // Reads a line at the cursor. Returns on Enter (lastKeyCode 13) or on Escape with an empty
 // line (typedText empty, lastKeyCode 27). After every key the cells from the start of the
-// field show the typed text as one run, across the wrap at column 80, and then the marker.
+// field show the typed text as one run, across the wrap at column 80, and then the marker. A
+// paste goes in whole as typed characters, up to its first line end (which does not end the
+// line); its characters outside 32 to 126 are dropped without a tone.
 void readLine(ToolkitState& p);
 // Sets notDigits, or typedNumber from the first four characters of typedText.
 void parseRecordNumber(ToolkitState& p);
-// Waits for one key; sets lastKey and lastKeyCode.
+// Waits for one key (a paste is none: dropped); sets lastKey and lastKeyCode.
 void waitForKey(ToolkitState& p);
 
 // The pause rule of the scans and listings, applied once per entry: polls the keyboard once

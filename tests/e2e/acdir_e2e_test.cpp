@@ -177,6 +177,32 @@ TEST(AcdirEndToEnd, KeysTypedDuringTheBannerAreDiscardedSilentlyEscapeLastInclud
   }
 }
 
+// A terminal with bracketed paste: a path of 21 characters pasted at the INSTALL prompt
+// arrives whole (the keyboard buffer of 15 keys does not cut it), with no tone; Y then installs
+// there.
+TEST(AcdirEndToEnd, APathPastedAtTheInstallPromptArrivesWhole) {
+  TempDir dir;
+  writeFile(dir.path() / "NVPARM.OVL", kDefaultLine);
+  std::filesystem::create_directories(dir.path() / "longinstalldirname");
+  VtermHarness h(programIn(dir));
+  ASSERT_TRUE(h.waitForText(kMenuPrompt, 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("5");
+  ASSERT_TRUE(h.waitForText("Please input complete path", 3s)) << h.screenText();
+  h.waitQuiet(100ms);
+  h.sendBytes("\x1b[200~c:\\longinstalldirname\x1b[201~");
+  ASSERT_TRUE(h.waitForText("c:\\longinstalldirname►", 3s)) << h.screenText();
+  h.sendBytes("\r");
+  ASSERT_TRUE(h.waitForText("Ready to install C:\\LONGINSTALLDIRNAME\\", 3s)) << h.screenText();
+  h.sendBytes("Y");
+  ASSERT_TRUE(h.waitForText(kMenuPrompt, 10s)) << h.screenText();
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "longinstalldirname" / "RECORD.IDX"));
+  EXPECT_EQ(h.bells(), 0);
+  h.waitQuiet(200ms);
+  h.sendBytes("6");
+  ASSERT_TRUE(h.waitExit(5s).has_value());
+}
+
 // TERM=dumb: the program says in one line that the terminal type cannot show its screen and
 // what to set, ends with status 2 and touches neither the terminal nor a file. Under vt100,
 // whose strings carry padding, nothing of it shows as text when the program ends.

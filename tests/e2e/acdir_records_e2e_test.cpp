@@ -212,6 +212,33 @@ TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsOnlyTheKeysTheBufferHolds) {
   EXPECT_EQ(w.db.slot(700), 0);  // nothing saved
 }
 
+// Where the terminal marks a paste as one, 500 characters pasted at the save menu are one key
+// the menu drops: no tone, and Escape acts at once.
+TEST(AcdirRecordsEndToEnd, ABracketedPasteAtTheSaveMenuIsDroppedWhole) {
+  RecordWalk w;
+  VtermHarness& h = *w.h;
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("1");
+  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+  ASSERT_TRUE(w.addUpToTheSaveMenu("700", std::vector<std::string>(kFieldCount))) << h.screenText();
+  h.waitQuiet(100ms);
+  const int bellsBefore = h.bells();
+  h.sendBytes("\x1b[200~" + std::string(500, 'x') + "\x1b[201~");
+  h.waitQuiet(20ms, 100ms);
+  const auto escapeSent = std::chrono::steady_clock::now();
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - escapeSent, 1s);
+  EXPECT_EQ(h.bells(), bellsBefore);
+  h.sendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
+  h.waitQuiet(200ms);
+  h.sendBytes("6");
+  ASSERT_TRUE(h.waitExit(5s).has_value());
+  EXPECT_EQ(w.db.slot(700), 0);
+}
+
 // Another program holds the database lock through GET by name: after a second the program
 // says it is waiting; past 5 s the in-use notice and the retry question, where N leaves the
 // lookup with no " NO MATCHES ". Once the lock is gone the same GET finds the record.

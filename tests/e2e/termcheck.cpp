@@ -7,7 +7,8 @@
 //               as " X " (X the hex digit of f)
 //   row 18      "BLINK" blinking yellow on blue
 //   row 20      "termcheck ready"
-//   row 24      "KEY <n> <codes>" for the n-th key read (codes in decimal)
+//   row 24      "KEY <n> <codes>" for the n-th key read (codes in decimal), or for a paste
+//               "PASTE <n> [<text>]" (line ends shown as "|")
 // The cursor is visible with the underline shape (scan lines 6 to 7) at row 22, column 1.
 //
 // Keys with a special meaning: "q" closes the session and exits with status 0; "z" gives the
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/key_codes.h"
 #include "platform/terminal_session.h"
 
 namespace {
@@ -102,8 +104,14 @@ int main(int argc, char** argv) {
       session->display().present(image);
       continue;
     }
-    std::string text = "KEY " + std::to_string(++count);
-    for (char c : key) text += ' ' + std::to_string(static_cast<unsigned char>(c));
+    const std::string n = std::to_string(++count);
+    std::string text = "KEY " + n;
+    if (key == acdir::keys::kPaste) {
+      text = "PASTE " + n + " [" + session->keyboard().pastedText() + "]";
+      for (char& c : text) c = c == '\r' ? '|' : c;
+    } else {
+      for (char c : key) text += ' ' + std::to_string(static_cast<unsigned char>(c));
+    }
     clearRow(image, 24);
     writeText(image, 24, 1, text, 0x07);
     session->display().present(image);

@@ -470,6 +470,41 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TermcheckPadding,
                            return name;
                          });
 
+// Bracketed paste where the terminal has it: turned on at the start and again after a stop,
+// off at every hand-back; a paste is one key with its text, the keys after it keys again.
+TEST(TermcheckTest, BracketedPasteIsOnWhileTheProgramHasTheTerminal) {
+  const std::string on = kEsc + "[?2004h";
+  const std::string off = kEsc + "[?2004l";
+  VtermHarness vt(termcheck("xterm-256color"));
+  waitReady(vt);
+  EXPECT_NE(vt.transcript().find(on), std::string::npos);
+  vt.sendBytes(kEsc + "[200~c:\\longinstalldirname\r\nnext" + kEsc + "[201~");
+  ASSERT_TRUE(vt.waitForRow(24, "PASTE 1 [c:\\longinstalldirname|next]")) << vt.screenText();
+  vt.sendBytes("x");
+  ASSERT_TRUE(vt.waitForRow(24, "KEY 2 120")) << vt.screenText();
+  vt.signal(SIGTSTP);
+  ASSERT_TRUE(vt.waitStopped());
+  vt.pump(10ms);
+  EXPECT_GT(vt.transcript().rfind(off), vt.transcript().rfind(on));
+  vt.writeToScreen(kEsc + "[H" + kEsc + "[2J$ fg\r\n");
+  vt.signal(SIGCONT);
+  ASSERT_TRUE(vt.waitForRow(20, "termcheck ready")) << vt.screenText();
+  EXPECT_GT(vt.transcript().rfind(on), vt.transcript().rfind(off));
+  quitAndCheckRestored(vt);
+  EXPECT_GT(vt.transcript().rfind(off), vt.transcript().rfind(on));
+
+  // A fatal signal's reset turns it off too; a terminal without it is never sent it.
+  VtermHarness killed(termcheck("xterm-256color"));
+  waitReady(killed);
+  killed.signal(SIGTERM);
+  ASSERT_TRUE(killed.waitExit().has_value());
+  EXPECT_GT(killed.transcript().rfind(off), killed.transcript().rfind(on));
+  VtermHarness plain(termcheck("vt100"));
+  waitReady(plain);
+  EXPECT_EQ(plain.transcript().find(on), std::string::npos);
+  quitAndCheckRestored(plain);
+}
+
 // A terminal type that cannot address the cursor or clear the screen is refused before the
 // terminal is touched: one line that names TERM, status 2, the modes as they were.
 TEST(TermcheckTest, ATerminalThatCannotShowTheScreenIsRefusedUntouched) {

@@ -154,7 +154,7 @@ std::vector<Case> sequenceCases() {
       {"unknown tilde key", kEsc + "[99~" + "a", {"a"}},
       {"focus report", kEsc + "[I" + "b", {"b"}},
       {"private-mode report", kEsc + "[?1;2c" + "c", {"c"}},
-      {"bracketed paste marker", kEsc + "[200~" + "x" + kEsc + "[201~", {"x"}},
+      {"bracketed paste", kEsc + "[200~" + "x" + kEsc + "[201~", {keys::kPaste + "x"}},
       {"keypad 5", kEsc + "[E", {}},
       {"unfinished CSI", kEsc + "[1;", {}},
       {"unfinished SS3", kEsc + "O5", {}},
@@ -181,6 +181,53 @@ TEST(KeyDecoderTest, SameKeysWhenTheBytesArriveOneAtATime) {
     for (std::string& k : decoder.expire()) out.push_back(k);
     EXPECT_EQ(show(out), show(c.expected)) << c.what;
   }
+}
+
+// A bracketed paste is one key, its text as typing it would give: line ends as one Enter, a
+// tab as a blank, other control bytes (an Escape among them) dropped, UTF-8 as code page 437;
+// what comes after its end is keys again, whether the bytes come together or one by one.
+TEST(KeyDecoderTest, ABracketedPasteIsOneKeyWithItsText) {
+  const std::string open = kEsc + "[200~";
+  const std::string close = kEsc + "[201~";
+  const Case cases[] = {
+      {"a path",
+       open + "c:\\longinstalldirname" + close,
+       {keys::kPaste + "c:\\longinstalldirname"}},
+      {"lines", open + "one\r\ntwo\nthree\rfour" + close, {keys::kPaste + "one\rtwo\rthree\rfour"}},
+      {"controls", open + "a\tb" + kEsc + "[A\x01" + "c" + close, {keys::kPaste + "a b[Ac"}},
+      {"UTF-8", open + "CAF\xC3\x89 \xE2\x82\xAC" + close, {keys::kPaste + "CAF\x90 "}},
+      {"keys after it",
+       open + "x" + close + kEsc + "[A" + "y",
+       {keys::kPaste + "x", keys::kUp, "y"}},
+      {"empty", open + close, {keys::kPaste}},
+      {"the end cut short", open + "ab" + kEsc + "[201", {keys::kPaste + "ab[201"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decodeAll(c.bytes)), show(c.expected)) << c.what;
+    KeyDecoder decoder;
+    Keys out;
+    for (char b : c.bytes) {
+      for (std::string& k : decoder.feed(std::string(1, b))) out.push_back(k);
+    }
+    for (std::string& k : decoder.expire()) out.push_back(k);
+    EXPECT_EQ(show(out), show(c.expected)) << c.what << ", one byte at a time";
+  }
+}
+
+TEST(KeyDecoderTest, APasteWhoseEndIsLostEndsAfterItsSilenceAndAHugeOneIsCut) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed(kEsc + "[200~abc").empty());
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(decoder.holdTime(), KeyDecoder::kPasteHold);
+  EXPECT_EQ(show(decoder.expire()), show({keys::kPaste + "abc"}));
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(show(decoder.feed("x")), show({"x"}));
+
+  const Keys huge = decoder.feed(kEsc + "[200~" + std::string(KeyDecoder::kLongestPaste + 10, 'p') +
+                                 kEsc + "[201~" + "q");
+  ASSERT_EQ(huge.size(), 2u);
+  EXPECT_EQ(huge[0], keys::kPaste + std::string(KeyDecoder::kLongestPaste, 'p'));
+  EXPECT_EQ(huge[1], "q");
 }
 
 TEST(KeyDecoderTest, HoldsALoneEscapeUntilTheSilenceEnds) {

@@ -355,6 +355,43 @@ TEST(FieldEditor, OneKeyTypedAheadIsDropped) {
   EXPECT_EQ(f.cells(), padded("X", 20));  // Right was dropped, so X landed on the first cell
 }
 
+// A bracketed paste goes in as its characters typed, up to what the field takes, silently; it
+// does not leave the field. A short field that it fills ends the edit, as typing does.
+TEST(FieldEditor, APasteIsTypedInAsFarAsTheFieldTakesIt) {
+  struct Case {
+    const char* what;
+    int width;
+    std::string before;  // keys typed before the paste
+    std::string pasted;
+    std::string after;  // keys typed after it, Enter included
+    std::string text;   // the result
+  };
+  const Case cases[] = {
+      {"into an empty field", 20, "", "MOONEY M20J", "\r", "MOONEY M20J"},
+      {"longer than the field", 5, "", "LYCOMING IO360", "\r", "LYCOM"},
+      {"after typed text, then typing on", 20, "AB",
+       "CD\x01\x90"
+       "EF",
+       "G\r", "ABCDEFG"},
+      {"its line end does not leave", 20, "", "N201\rMJ", "X\r", "N201X"},
+      {"a short field it fills", 2, "", "123", "", "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field f("", c.width);
+    f.s.backend.pushDelay(milliseconds(50));
+    for (char k : c.before) f.s.backend.pushKey(std::string(1, k));
+    f.s.backend.pushBracketedPaste(c.pasted);
+    for (char k : c.after) f.s.backend.pushKey(std::string(1, k));
+    ASSERT_EQ(f.run(), RunEnd::kReturned);
+    EXPECT_EQ(f.result.text, c.text);
+    EXPECT_FALSE(f.result.exitedByKey);
+    EXPECT_TRUE(f.s.backend.sounds().empty());
+    EXPECT_EQ(f.s.backend.pendingKeys(), 0u);
+    EXPECT_TRUE(f.edgesIntact());
+  }
+}
+
 // The indicator as the first poll shows it, for each state against a lock memory of 0 (the
 // state 0 itself shows nothing: the memory already holds it).
 TEST(FieldEditor, LockIndicatorTextsAndTones) {

@@ -81,6 +81,20 @@ TEST(SaveMenu, APasteOf500KeysCostsOnlyTheFifteenTheBufferHolds) {
   EXPECT_EQ(s.text(20, 28, 24), "F2 = ADD AIRCRAFT RECORD");
 }
 
+// Where the terminal marks a paste as one, a paste of 500 characters at the save menu is one
+// dropped key: no tone, and Escape after it acts at once.
+TEST(SaveMenu, ABracketedPasteOf500CharactersIsDroppedWhole) {
+  RecordScenario s;
+  addKeys(s, "700", "CESSNA 172");
+  s.backend.pushBracketedPaste(repeated(500, 'x'));
+  s.keys({keys::kEscape});
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);  // at the command box again
+  EXPECT_EQ(s.tonesOf(100), 0);
+  EXPECT_EQ(s.backend.droppedKeys(), 0u);
+  EXPECT_EQ(s.slot(700), 0);
+  EXPECT_EQ(s.text(20, 28, 24), "F2 = ADD AIRCRAFT RECORD");
+}
+
 TEST(SaveRecord, AddAndSaveInAFreshDatabase) {
   RecordScenario s;
   const Files before = Files::of(s);
