@@ -30,6 +30,7 @@ std::string kindOf(mode_t mode) {
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISFIFO(mode)) return "a pipe";
   return "no regular file";
 }
 
@@ -168,21 +169,42 @@ void ReplacingFile::discard() {
 
 bool ReplacingFile::open(const std::string& path) {
   path_ = path;
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return fail("cannot write " + path);
-  }
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe (/dev/null, a FIFO) is written into as it is, never replaced.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) return fail("cannot write " + path);
-    return true;
-  }
   const std::filesystem::path target(path);
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  struct stat named {};
+  const bool exists = ::lstat(path.c_str(), &named) == 0;
+  const bool link = exists && S_ISLNK(named.st_mode);
+  struct stat st = named;
+  const bool reached = link ? ::stat(path.c_str(), &st) == 0 : exists;
+  if (link) {
+    // The rule the kernel applies with protected symlinks, applied here on every system: a link
+    // that another user put in a directory everybody may write is not followed, as anybody
+    // could have planted it there to make this program write where they choose.
+    struct stat dir {};
+    if (::stat(directory.c_str(), &dir) == 0 && (dir.st_mode & (S_ISVTX | S_IWOTH)) != 0 &&
+        named.st_uid != ::geteuid() && named.st_uid != dir.st_uid) {
+      error_ = "cannot write " + path +
+               ": it is a symbolic link that another user made in a directory others can write";
+      return false;
+    }
+  }
+  if (reached && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return fail("cannot write " + path);
+  }
+  if (reached && !S_ISREG(st.st_mode)) {
+    if (link) {
+      error_ = "cannot write " + path + ": it is a symbolic link to " + kindOf(st.st_mode) +
+               " (name the device or pipe itself)";
+      return false;
+    }
+    // A device or a pipe named itself (/dev/null, a FIFO) is written into as it is, never
+    // replaced; O_NOFOLLOW so that a link put in its place meanwhile is not followed.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd_ < 0) return fail("cannot write " + path);
+    return true;
+  }
   // Appended, as GCC's -O3 misreads a concatenation (-Wrestrict).
   std::string hidden = ".";
   hidden += target.filename().string();
@@ -191,10 +213,12 @@ bool ReplacingFile::open(const std::string& path) {
   fd_ = ::mkstemp(name.data());
   if (fd_ < 0) return fail("cannot write " + path);
   temporary_ = name;
-  // The permissions of the file replaced, or of a new file under the umask.
+  // The permission bits of the regular file replaced (never its set-user-ID, set-group-ID or
+  // sticky bit), or those of a new file under the umask: a link is replaced by a new file that
+  // takes nothing from the file the link led to.
   mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
+  if (exists && !link) {
+    mode = st.st_mode & 0777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

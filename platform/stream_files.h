@@ -9,9 +9,14 @@
 //
 // A replacing output file never shows a half file under its name: the bytes go to a temporary
 // file beside it (".NAME.XXXXXX"), which is synced and renamed over NAME by commit(); a file
-// that is not committed is removed. It takes the permissions of the file it replaces, or those
-// a new file gets under the umask. A name that holds a device or a pipe (/dev/null, a FIFO) is
-// written into as it is, never replaced; a directory is refused.
+// that is not committed is removed. It takes the permission bits of the regular file it
+// replaces (never a set-user-ID, set-group-ID or sticky bit), or those a new file gets under the
+// umask. A name that is itself a device or a pipe (/dev/null, a FIFO) is written into as it is,
+// never replaced; a directory is refused. A symbolic link is never written through: one that
+// leads to a device, a pipe or a directory is refused, any other is replaced by the new file
+// (which takes nothing from the file the link led to), and one that another user made in a
+// sticky or world-writable directory they do not own is refused outright, as the kernel's
+// protected-symlinks rule would refuse to follow it.
 #pragma once
 
 #include <cstdint>

@@ -607,6 +607,68 @@ TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
   EXPECT_TRUE(refused);
 }
 
+// An output name is never written through a link that leads elsewhere: another user's link in a
+// directory everybody may write is refused, a link to a device or a pipe is refused, and a file
+// that replaces a name takes no set-id bit and nothing from a file a link led to.
+TEST(CsvCommands, ExportNeverWritesThroughALinkOrCopiesASetIdBit) {
+  CsvDatabase d;
+  const auto modeOf = [](const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+  };
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  // A set-user-ID file as the target, by name and through the user's own link.
+  d.writeCsv("suid.bin", "a program");
+  ::chmod(d.csvPath("suid.bin").c_str(), 04755);
+  std::filesystem::create_symlink(d.hostPath("suid.bin"), d.hostPath("own.csv"));
+  ASSERT_EQ(exportCsv({d.directory(), "-o", d.csvPath("own.csv")}).status, 0);
+  EXPECT_TRUE(S_ISREG(modeOf(d.hostPath("own.csv")))) << "the link is replaced by the file";
+  EXPECT_EQ(modeOf(d.hostPath("own.csv")) & 07777, 0666 & ~mask);
+  EXPECT_EQ(d.readHostFile("suid.bin"), "a program");
+  ASSERT_EQ(exportCsv({d.directory(), "-o", d.csvPath("suid.bin")}).status, 0);
+  EXPECT_EQ(modeOf(d.hostPath("suid.bin")) & 07777, 0755u);
+  // A link to a pipe or a device is refused; the pipe named itself is written into.
+  ASSERT_EQ(::mkfifo(d.csvPath("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(d.hostPath("pipe"), d.hostPath("to-pipe.csv"));
+  std::filesystem::create_symlink("/dev/null", d.hostPath("to-null.csv"));
+  for (const char* name : {"to-pipe.csv", "to-null.csv"}) {
+    SCOPED_TRACE(name);
+    const ToolRun run = exportCsv({d.directory(), "-o", d.csvPath(name)});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is a symbolic link to a"), std::string::npos) << run.err;
+    EXPECT_TRUE(S_ISLNK(modeOf(d.hostPath(name))));
+  }
+  // The program's parameter file, in any letter case, wherever it is.
+  d.writeCsv("nvparm.ovl", "\"A\",\"B\"");
+  const ToolRun parameters = exportCsv({d.directory(), "-o", d.csvPath("nvparm.ovl")});
+  EXPECT_EQ(parameters.status, 2);
+  EXPECT_NE(parameters.err.find("is the program's parameter file"), std::string::npos)
+      << parameters.err;
+  EXPECT_EQ(d.readHostFile("nvparm.ovl"), "\"A\",\"B\"");
+  // Another user's link in a sticky directory everybody may write, to a file of this user's.
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  std::filesystem::create_directory(d.hostPath("pub"));
+  ::chmod(d.csvPath("pub").c_str(), 01777);
+  d.writeCsv("mine.csv", "kept");
+  ::chmod(d.csvPath("mine.csv").c_str(), 0666);
+  for (const std::string& target : {d.csvPath("mine.csv"), d.csvPath("pipe")}) {
+    SCOPED_TRACE(target);
+    const std::filesystem::path planted = d.hostPath("pub/out.csv");
+    std::filesystem::remove(planted);
+    std::filesystem::create_symlink(target, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    const ToolRun run = exportCsv({d.directory(), "-o", planted.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("a symbolic link that another user made"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(S_ISLNK(modeOf(planted)));
+  }
+  EXPECT_EQ(d.readHostFile("mine.csv"), "kept");
+  EXPECT_EQ(modeOf(d.hostPath("mine.csv")) & 07777, 0666u);
+}
+
 TEST(CsvCommands, ExitStatusOfTheWaysARunCannotStart) {
   CsvDatabase d;
   TempDir empty;
