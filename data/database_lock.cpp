@@ -40,19 +40,39 @@ DatabaseLock::~DatabaseLock() {
   --locking_.depth;
 }
 
-void DatabaseLock::lockCreated() {
-  if (!outermost_) return;
-  std::unique_ptr<FileLock> created = take();
-  lock_ = std::move(created);  // the old file's lock goes only now
+void DatabaseLock::adopt(std::unique_ptr<FileLock> lock) {
+  if (!outermost_) {
+    if (locking_.outermost != nullptr) locking_.outermost->adopt(std::move(lock));
+    return;
+  }
+  lock_ = std::move(lock);  // the old file's lock goes only now
 }
 
 LockResult DatabaseLock::tryLock(std::chrono::milliseconds limit) {
   try {
     return files_.lockFile(indexPath_, mode_, limit);
   } catch (const DosError& e) {
-    // The file cannot be opened for the lock (an unmapped drive, a missing directory, a file
-    // that cannot be written): the operation meets that fault itself, with its own notice.
-    return {LockResult::Status::kUnsupported, nullptr, e.what()};
+    switch (e.code()) {
+      case ErrorCode::kPathNotFound:
+      case ErrorCode::kDiskNotReady:
+      case ErrorCode::kBadFileName:
+      case ErrorCode::kBadFileNameOrNumber:
+      case ErrorCode::kFileNotFound:
+        // No directory, drive or file to lock: the operation meets that fault itself, with
+        // its own notice, before it could change anything.
+        return {LockResult::Status::kNoFile, nullptr, {}};
+      default:
+        break;
+    }
+    if (classOf(e.code()) == ErrorClass::kDisk || classOf(e.code()) == ErrorClass::kFile) {
+      // A file that cannot be opened as the lock needs it (one that cannot be written, for an
+      // exclusive lock): a change stops with that fault before anything is written; a read goes
+      // on without the lock.
+      if (mode_ == LockMode::kExclusive) throw;
+      return {LockResult::Status::kFailed, nullptr, e.what()};
+    }
+    // The host failed in another way (a server that does not answer): the lock failed.
+    return {LockResult::Status::kFailed, nullptr, e.what()};
   }
 }
 
@@ -72,11 +92,18 @@ std::unique_ptr<FileLock> DatabaseLock::take() {
     case LockResult::Status::kNoFile:
       return nullptr;
     case LockResult::Status::kUnsupported:
-      if (!locking_.unlockedTold) {
-        locking_.unlockedTold = true;
-        if (locking_.unlocked) locking_.unlocked(result.detail);
-      }
-      return nullptr;
+    case LockResult::Status::kFailed:
+      break;
+  }
+  const bool mayGoOn = mode_ == LockMode::kShared ||
+                       (result.status == LockResult::Status::kUnsupported && locking_.withoutLocks);
+  if (!mayGoOn) {
+    throw DosError(ErrorCode::kDatabaseInUse,
+                   indexPath_ + ": " + kLockFailedText + ": " + result.detail);
+  }
+  if (!locking_.unlockedTold) {
+    locking_.unlockedTold = true;
+    if (locking_.unlocked) locking_.unlocked(result.detail);
   }
   return nullptr;
 }
@@ -86,8 +113,10 @@ bool holdsDatabaseLockOn(const DatabaseLocking& locking, const std::string& inde
          locking.outermost->indexPath() == indexPath;
 }
 
-void lockCreatedDatabase(DataState& p) {
-  if (p.locking.outermost != nullptr) p.locking.outermost->lockCreated();
+void replaceLockedIndex(DataState& p, const std::string& content) {
+  std::unique_ptr<FileLock> lock =
+      p.devices.files.replaceWhole(dataFilePath(p, kRecordIndexFile), content, true);
+  if (p.locking.outermost != nullptr) p.locking.outermost->adopt(std::move(lock));
 }
 
 bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>& body,

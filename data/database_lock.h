@@ -3,12 +3,22 @@
 // lock of platform/range_lock.h on the database's RECORD.IDX.
 //
 // A RECORD.IDX that is not there is not created to be locked: the operation goes on without the
-// lock and meets the missing file itself (its path notice). INSTALL, which makes the file,
-// takes the lock on the old file (if any) first and moves it to the new one with lockCreated.
-// On a file system that takes no locks, or when RECORD.IDX cannot be opened for the lock (an
-// unmapped drive, a missing directory, an exclusive lock on a file that cannot be written), the
-// operation goes on unlocked, as without locking, and meets any such fault itself;
-// `DatabaseLocking::unlocked` is told once per run.
+// lock and meets the missing file itself (its path notice). INSTALL and a repair, which write a
+// new RECORD.IDX, write it whole under a temporary name with the lock already on it and rename
+// it into place (replaceLockedIndex): the lock of the operation moves to the new file, so that
+// no other program finds the new file unlocked between the operation's first write and its last.
+//
+// No change without the lock: when the lock cannot be taken (the lock call fails, a lock
+// manager does not answer, the host fails opening RECORD.IDX for it), an exclusive lock fails
+// with DosError 75 whose detail holds kLockFailedText and the reason, and nothing is changed; a
+// shared one goes on unlocked, as reads cannot damage the files. A RECORD.IDX that cannot be
+// opened as the lock needs it (one that cannot be written, for an exclusive lock) stops a change
+// with that fault (70) before anything is written. A path that leads to no file (a missing
+// directory, an unmapped drive) is no lock failure: the operation meets it itself. A file system that
+// takes no locks at all (the lock call answers that it has none) is treated the same, unless the
+// user said to use it without locks (`withoutLocks`): then changes go on unlocked too.
+// `DatabaseLocking::unlocked` is told once per run, with the reason, when an operation goes on
+// without the lock.
 //
 // Locks nest: a lock taken while this run already holds one for the same state is no lock of
 // its own (an open file description lock taken twice would wait for itself); an exclusive lock
@@ -41,6 +51,9 @@ struct DatabaseLocking {
   // Told once per run, with the reason, when no lock could be taken (see above).
   std::function<void(const std::string& reason)> unlocked;
   bool unlockedTold = false;
+  // The user's word that a file system without locks may be changed without them (the tools'
+  // --no-lock, the program's own setting).
+  bool withoutLocks = false;
   // The locks this run holds now, the mode of the outermost and the outermost itself.
   int depth = 0;
   LockMode heldMode = LockMode::kShared;
@@ -49,6 +62,9 @@ struct DatabaseLocking {
 
 // The detail of the DosError 75 thrown when the limit passes.
 inline constexpr const char* kDatabaseInUseText = "the directory is in use by another program";
+// The beginning of the detail of the DosError 75 thrown when the lock cannot be taken: then
+// ": " and the reason.
+inline constexpr const char* kLockFailedText = "the database lock cannot be taken";
 
 class DatabaseLock {
  public:
@@ -61,9 +77,9 @@ class DatabaseLock {
   DatabaseLock(const DatabaseLock&) = delete;
   DatabaseLock& operator=(const DatabaseLock&) = delete;
 
-  // After INSTALL has created RECORD.IDX: holds the lock on the new file, then lets go of the
-  // old one. Throws as the constructor.
-  void lockCreated();
+  // Holds `lock` (of a RECORD.IDX just put in place under this lock's name) from now on, then
+  // lets go of the old one. Inside a nested lock the outermost takes it.
+  void adopt(std::unique_ptr<FileLock> lock);
   // Whether a lock of the file system is held (false when this one is nested, or unlocked).
   bool holdsFileLock() const { return lock_ != nullptr; }
   const std::string& indexPath() const { return indexPath_; }
@@ -94,8 +110,9 @@ bool underDatabaseLock(DataState& p, LockMode mode, const std::function<bool()>&
 // that file open, so while it is held the file is there.
 bool holdsDatabaseLockOn(const DatabaseLocking& locking, const std::string& indexPath);
 
-// For INSTALL, inside underDatabaseLock, once it has made RECORD.IDX anew (the file was not
-// there, or was removed): the outermost lock moves to the new file (DatabaseLock::lockCreated).
-void lockCreatedDatabase(DataState& p);
+// Inside an exclusive lock of this run: replaces RECORD.IDX by `content` whole
+// (FileSystem::replaceWhole, locked), and the outermost lock moves to the new file. Throws
+// DosError when the file cannot be written; then RECORD.IDX is as it was.
+void replaceLockedIndex(DataState& p, const std::string& content);
 
 }  // namespace acdir

@@ -250,6 +250,12 @@ BatchRun runBatch(DataState& p, std::span<const BatchEntry> entries,
         try {
           // Everything the batch reads and writes is under the database lock.
           const DatabaseLock lock(p, write ? LockMode::kExclusive : LockMode::kShared);
+          // Tested again under the lock: a RECORD.IDX removed while the lock was awaited
+          // (INSTALL elsewhere) is not created again by the batch's open.
+          if (!dataFileIfThere(p, kRecordIndexFile) || !dataFileIfThere(p, kAircraftFile)) {
+            ended = StoreKind::kPathMissing;
+            return;
+          }
           Batch batch(p, *indexPath, *dataPath, write);
           try {
             ended = takeEntries(batch, entries, reserved, most, outcomes, run.taken);

@@ -78,10 +78,11 @@ struct LockResult {
     kTimedOut,     // a conflicting lock of another program was held for the whole time limit
     kNoFile,       // the file is not there; nothing is created just to be locked
     kUnsupported,  // the file system takes no locks (ENOLCK, EOPNOTSUPP, ENOSYS)
+    kFailed,       // the lock call failed for another reason (a lock manager gone, I/O)
   };
   Status status = Status::kHeld;
   std::unique_ptr<FileLock> lock;
-  std::string detail;  // the host's reason, for kUnsupported
+  std::string detail;  // the host's reason, for kUnsupported and kFailed
 };
 
 class FileSystem {
@@ -118,6 +119,26 @@ class FileSystem {
                          const std::string& content) {
     (void)originalDosPath;
     writeText(dosPath, content);
+  }
+  // Replaces the file `dosPath` by `content` as a whole, so that the name never holds a part of
+  // it: written under a temporary name beside it, synced, and then renamed over the name (a
+  // missing file is created). The new file has the permission bits (and, where the system
+  // allows, the owner and group) of the file it replaces, never a set-id or sticky bit. A file
+  // that cannot be written is refused (70) and keeps its bytes; any failure leaves the name as
+  // it was. With `locked`, the new file holds the database lock (platform/range_lock.h),
+  // exclusive, from before it has its name, and the lock is returned: no other program can
+  // take the file between its first write and its holder's last. Without it, returns nullptr.
+  // By default the file is written over in place in one write, then locked.
+  virtual std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath,
+                                                 const std::string& content, bool locked) {
+    {
+      std::unique_ptr<RecordFile> file = openRecords(dosPath, 1);
+      file->writeSpan(1, std::span<const std::uint8_t>(
+                             reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+      file->close();
+    }
+    if (!locked) return nullptr;
+    return lockFile(dosPath, LockMode::kExclusive, std::chrono::milliseconds(0)).lock;
   }
   // The current drive letter, 'A' to 'Z'.
   virtual char currentDrive() = 0;

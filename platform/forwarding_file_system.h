@@ -37,6 +37,10 @@ class ForwardingFileSystem : public FileSystem {
                  const std::string& content) override {
     inner_.writeCopy(originalDosPath, dosPath, content);
   }
+  std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath, const std::string& content,
+                                         bool locked) override {
+    return inner_.replaceWhole(dosPath, content, locked);
+  }
   char currentDrive() override { return inner_.currentDrive(); }
   std::optional<std::string> hostPathOf(const std::string& dosPath) override {
     return inner_.hostPathOf(dosPath);

@@ -450,9 +450,8 @@ void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::st
     ::unlink(temporary.c_str());
     throwErrno(err, path);
   };
-  // The owner first: changing it may clear set-id bits that the mode then sets again.
   if (::fchown(d.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) fail(errno);
-  if (::fchmod(d.fd, st.st_mode & 07777) != 0) fail(errno);
+  if (::fchmod(d.fd, st.st_mode & 0777) != 0) fail(errno);  // never a set-id or sticky bit
   try {
     writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
              path.native());
@@ -469,6 +468,60 @@ void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::st
   if (::link(temporary.c_str(), path.c_str()) != 0) fail(errno);
   ::unlink(temporary.c_str());
   syncDirectory(location.directory);
+}
+
+std::unique_ptr<FileLock> HostFileSystem::replaceWhole(const std::string& dosPath,
+                                                       const std::string& content, bool locked) {
+  ++*activity_;
+  HostLocation location = mapper_.resolve(dosPath);
+  if (location.name.empty()) throw DosError(ErrorCode::kPermissionDenied, dosPath);
+  const fs::path path = location.path();
+  struct stat st {};
+  const bool exists = location.exists && ::lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    throw DosError(ErrorCode::kPermissionDenied, path.string() + ": is no regular file");
+  }
+  // A file this user may not write keeps its bytes, as it would when written in place.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    throwErrno(errno, path);
+  }
+  std::string temporary = (location.directory / ("." + location.name + ".XXXXXX")).string();
+  Descriptor d{::mkostemp(temporary.data(), O_CLOEXEC)};
+  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  const auto fail = [&](int err) {
+    ::unlink(temporary.c_str());
+    throwErrno(err, path);
+  };
+  if (exists) {
+    if (::fchown(d.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) fail(errno);
+    if (::fchmod(d.fd, st.st_mode & 0777) != 0) fail(errno);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(d.fd, 0666 & ~mask) != 0) fail(errno);
+  }
+  try {
+    writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
+             path.native());
+  } catch (const DosError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (const int err = syncDescriptor(d.fd); err != 0) fail(err);
+  if (locked) {
+    // Nobody else can know the temporary file yet: the lock is free.
+    int error = 0;
+    if (lockDatabaseRange(d.fd, LockMode::kExclusive, std::chrono::steady_clock::now(), error) !=
+        RangeLockStatus::kHeld) {
+      fail(error != 0 ? error : ENOLCK);
+    }
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+  syncDirectory(location.directory);
+  if (!locked) return nullptr;
+  const int fd = d.fd;
+  d.fd = -1;
+  return std::make_unique<HostFileLock>(fd, names_.hold(location.directory.native()));
 }
 
 std::optional<std::string> HostFileSystem::hostPathOf(const std::string& dosPath) {
@@ -515,7 +568,7 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
       case RangeLockStatus::kUnsupported:
         return {LockResult::Status::kUnsupported, nullptr, std::strerror(error)};
       case RangeLockStatus::kFailed:
-        throwErrno(error, path);
+        return {LockResult::Status::kFailed, nullptr, path.string() + ": " + std::strerror(error)};
     }
     // The lock counts only on the file the name holds now. The data directory is opened now,
     // under the lock, and the name checked through it.

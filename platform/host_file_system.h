@@ -71,6 +71,8 @@ class HostFileSystem : public FileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override;
   void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
                  const std::string& content) override;
+  std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath, const std::string& content,
+                                         bool locked) override;
   char currentDrive() override { return 'C'; }
   std::optional<std::string> hostPathOf(const std::string& dosPath) override;
   // The lock of platform/range_lock.h on a descriptor of its own. When the name was replaced by

@@ -44,4 +44,8 @@ void killThisProcess() {
   ::_exit(128 + SIGKILL);  // SIGKILL cannot be caught; this is never reached
 }
 
+void pauseThisProcess() {
+  ::raise(SIGSTOP);
+}
+
 }  // namespace acdir

@@ -19,5 +19,8 @@ class StopSignals {
 };
 
 [[noreturn]] void killThisProcess();
+// Stops the process where it stands until another process lets it go on (SIGSTOP and SIGCONT;
+// on Windows the calling thread is suspended until it is resumed): the crash tests' stop switch.
+void pauseThisProcess();
 
 }  // namespace acdir

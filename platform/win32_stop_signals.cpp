@@ -50,4 +50,8 @@ void killThisProcess() {
   ::ExitProcess(128 + 9);  // not reached: TerminateProcess of this process does not return
 }
 
+void pauseThisProcess() {
+  ::SuspendThread(::GetCurrentThread());
+}
+
 }  // namespace acdir

@@ -3,7 +3,9 @@
 // retry notice that ends the error trap's disk branch.
 #include "shell/install.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,13 +81,21 @@ void writeDatabase(DataState& p) {
   centerTextClipped(console, 14, "CREATING " + indexPath);
   console.setColors(s.foreground, s.background);
   {
-    const bool created = !files.exists(indexPath);
-    std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
-    writeIndexValue(*index, 1, 1);
-    for (int record = 2; record <= kIndexRecordCount; ++record) writeIndexValue(*index, record, 0);
-    index->close();
-    // The database lock held so far is on the file removed above (or on none).
-    if (created) lockCreatedDatabase(p);
+    // lastPosition 1, then 9,998 free slots, in one write.
+    std::string fresh(static_cast<std::size_t>(kIndexRecordCount) * kIndexRecordLength, '\0');
+    fresh[0] = 1;
+    if (files.exists(indexPath)) {
+      // The file this operation holds the lock on: written over in place, not shortened.
+      std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
+      index->writeSpan(1, std::span(reinterpret_cast<const std::uint8_t*>(fresh.data()),
+                                    fresh.size()));
+      index->close();
+    } else {
+      // Removed above (or never there): the new file takes its name with the lock on it already,
+      // so a program that waited for the old file's lock finds the new one locked until the
+      // installation's last write, and no other can store in between.
+      replaceLockedIndex(p, fresh);
+    }
   }
 
   centerText(console, 14, blanks(60));

@@ -106,7 +106,10 @@ LockResult FaultFileSystem::lockFile(const std::string& dosPath, LockMode mode,
   LockResult result;
   if (lockAnswer_) {
     result.status = *lockAnswer_;
-    if (result.status == LockResult::Status::kUnsupported) result.detail = "injected";
+    if (result.status == LockResult::Status::kUnsupported ||
+        result.status == LockResult::Status::kFailed) {
+      result.detail = "injected";
+    }
   } else {
     result = inner().lockFile(dosPath, mode, limit);
   }
@@ -125,6 +128,9 @@ LockResult FaultFileSystem::lockFile(const std::string& dosPath, LockMode mode,
       break;
     case LockResult::Status::kUnsupported:
       lockLog_.back() += " unsupported";
+      break;
+    case LockResult::Status::kFailed:
+      lockLog_.back() += " failed";
       break;
   }
   return result;
@@ -155,6 +161,7 @@ void FaultFileSystem::clearFaults() {
 }
 
 void FaultFileSystem::countOperation(std::string what) {
+  if (hook_) hook_(what);
   ++count_;
   log_.push_back(std::move(what));
   if (!failAt_ || count_ < *failAt_) return;
@@ -216,6 +223,18 @@ void FaultFileSystem::writeText(const std::string& dosPath, const std::string& c
   countOperation("writeText " + dosPath);
   guardedWrite(content.size(), 0,
                [&](std::size_t bytes) { inner().writeText(dosPath, content.substr(0, bytes)); });
+}
+
+std::unique_ptr<FileLock> FaultFileSystem::replaceWhole(const std::string& dosPath,
+                                                        const std::string& content, bool locked) {
+  countOperation("replace " + dosPath + "+" + std::to_string(content.size()));
+  std::unique_ptr<FileLock> lock;
+  guardedWrite(content.size(), 0, [&](std::size_t bytes) {
+    if (bytes == content.size()) lock = inner().replaceWhole(dosPath, content, locked);
+  });
+  if (!lock) return lock;
+  logLock("lock exclusive " + dosPath);
+  return std::make_unique<FaultFileLock>(*this, dosPath, std::move(lock));
 }
 
 void FaultFileSystem::writeCopy(const std::string& originalDosPath, const std::string& dosPath,

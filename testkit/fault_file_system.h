@@ -4,7 +4,7 @@
 //
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
 // readSpan, RecordFile::write and writeSpan, RecordFile::size, RecordFile::close, removeMatching,
-// readText, writeText. exists, currentDrive and hostPathOf are never counted and never fail (the
+// readText, writeText, replaceWhole, writeCopy. exists, currentDrive and hostPathOf are never counted and never fail (the
 // interface says they do not throw). lockFile is neither counted nor in log(), so that the counts
 // and the log of the file work stay those of an unlocked run: locks have a log of their own
 // (lockLog), and their answer is chosen with answerLocks. A failed operation does nothing, except a
@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class FaultFileSystem : public ForwardingFileSystem {
   // Every lockFile from now on answers `status` without asking the inner file system (kHeld
   // grants a lock that holds nothing), until clearFaults.
   void answerLocks(LockResult::Status status);
+  // Calls `hook` with each counted operation's log line just before it is carried out, so a
+  // test can look at the files from outside at every step (another program's lock, say).
+  void onOperation(std::function<void(const std::string& what)> hook) { hook_ = std::move(hook); }
   // Removes every fault set up so far.
   void clearFaults();
 
@@ -51,7 +55,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   std::uint64_t bytesWritten() const { return bytesWritten_; }
   // One line per counted operation: "open C:\X.DAT" (either open), "read 3", "read 1+4096" (a
   // span of 4096 bytes from record 1), "write 3", "write 3+472" (a span of 472 bytes), "size",
-  // "close", "remove *.IDX", "readText X", "writeText X"; a failed one ends in " !<code>".
+  // "close", "remove *.IDX", "readText X", "writeText X", "replace X+19998"; a failed one ends
+  // in " !<code>".
   const std::vector<std::string>& log() const { return log_; }
   // One line per lock taken or let go, with the count of operations before it: "lock shared X
   // at 3" or "lock exclusive X at 3" (with " timed out", " no file" or " unsupported" after the
@@ -72,6 +77,10 @@ class FaultFileSystem : public ForwardingFileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override;
   LockResult lockFile(const std::string& dosPath, LockMode mode,
                       std::chrono::milliseconds limit) override;
+  // Counted as "replace X+N" (N bytes); a write fault leaves the file as it was (whole or not at all). The
+  // lock it returns is logged as "lock exclusive X at N" (and its release) in lockLog.
+  std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath, const std::string& content,
+                                         bool locked) override;
   // Counted as "writeCopy X"; a write fault leaves no copy (it is written whole or not at all).
   void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
                  const std::string& content) override;
@@ -105,6 +114,7 @@ class FaultFileSystem : public ForwardingFileSystem {
   std::optional<std::size_t> shortWrite_;
   int shortWriteSkips_ = 0;
   std::optional<LockResult::Status> lockAnswer_;
+  std::function<void(const std::string&)> hook_;
 };
 
 }  // namespace acdir

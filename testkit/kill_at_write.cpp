@@ -58,12 +58,26 @@ void KillAtWriteFileSystem::writeText(const std::string& dosPath, const std::str
   inner().writeText(dosPath, content);
 }
 
-void KillAtWriteFileSystem::beforeWrite() {
-  if (++writes_ == killAt_) killThisProcess();
+std::unique_ptr<FileLock> KillAtWriteFileSystem::replaceWhole(const std::string& dosPath,
+                                                              const std::string& content,
+                                                              bool locked) {
+  beforeWrite();
+  return inner().replaceWhole(dosPath, content, locked);
 }
 
-std::optional<std::int64_t> killAtWriteFromEnvironment() {
-  const char* value = std::getenv(kKillAtWriteVariable);
+void KillAtWriteFileSystem::beforeWrite() {
+  if (++writes_ != killAt_) return;
+  if (stop_) {
+    pauseThisProcess();
+  } else {
+    killThisProcess();
+  }
+}
+
+namespace {
+
+std::optional<std::int64_t> wholeNumberIn(const char* variable) {
+  const char* value = std::getenv(variable);
   if (value == nullptr || *value == '\0') return std::nullopt;
   std::int64_t n = 0;
   for (const char* c = value; *c != '\0'; ++c) {
@@ -74,11 +88,25 @@ std::optional<std::int64_t> killAtWriteFromEnvironment() {
   return n;
 }
 
+}  // namespace
+
+std::optional<std::int64_t> killAtWriteFromEnvironment() {
+  return wholeNumberIn(kKillAtWriteVariable);
+}
+
+std::optional<std::int64_t> stopAtWriteFromEnvironment() {
+  return wholeNumberIn(kStopAtWriteVariable);
+}
+
 FilesInFront killAtWriteInFront() {
   return [](FileSystem& behind) -> std::unique_ptr<FileSystem> {
-    const std::optional<std::int64_t> killAt = killAtWriteFromEnvironment();
-    if (!killAt) return nullptr;
-    return std::make_unique<KillAtWriteFileSystem>(behind, *killAt);
+    if (const std::optional<std::int64_t> killAt = killAtWriteFromEnvironment()) {
+      return std::make_unique<KillAtWriteFileSystem>(behind, *killAt);
+    }
+    if (const std::optional<std::int64_t> stopAt = stopAtWriteFromEnvironment()) {
+      return std::make_unique<KillAtWriteFileSystem>(behind, *stopAt, true);
+    }
+    return nullptr;
   };
 }
 

@@ -33,6 +33,8 @@ constexpr const char* kUsage =
     "  -q, --quiet      print nothing when there is nothing to report\n"
     "      --wait SECONDS  wait at most this long (default 30) while another program holds\n"
     "                   the database, then give up with status 2\n"
+    "      --no-lock    on a file system that takes no locks, repair without the database\n"
+    "                   lock (nothing then keeps other programs out)\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
@@ -43,7 +45,8 @@ const ProgramSpec kCheck{"acdir-check",
                          {{"repair", 'r', false},
                           {"plausible", 'p', false},
                           {"quiet", 'q', false},
-                          {kWaitOption, 0, true}}};
+                          {kWaitOption, 0, true},
+                          {kNoLockOption, 0, false}}};
 
 int currentYear() {
   return SystemClock().localNow().year;
@@ -206,14 +209,12 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (!limit) return status;
   try {
     ToolDatabase database(dir);
-    database.reportLockingOn(err, "acdir-check", *limit);
+    database.reportLockingOn(err, "acdir-check", *limit, line.has(kNoLockOption));
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
     status = CheckRun(database, dir, line, out, err).run();
   } catch (const DosError& e) {
     err << "acdir-check: "
-        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
-                                                  : dir + ": " + e.what())
-        << '\n';
+<< failureText(dir, *limit, e) << '\n';
     return 2;
   }
   if (const std::optional<std::string> why = writeFailure(out)) {

@@ -20,6 +20,7 @@
 #include "platform/stop_signals.h"
 #include "platform/stream_files.h"
 #include "shell/install.h"
+#include "shell/parameters.h"
 #include "tools/csv.h"
 #include "tools/batch_size.h"
 #include "tools/record_csv.h"
@@ -70,6 +71,8 @@ constexpr const char* kImportUsage =
     "                       when missing; refused where a database is); FILE may be empty\n"
     "      --wait SECONDS   wait at most this long (default 30) while another program holds the\n"
     "                       database, then give up with status 2\n"
+    "      --no-lock        on a file system that takes no locks, store without the database\n"
+    "                       lock (nothing then keeps other programs out)\n"
     "  -h, --help           show this help\n"
     "      --version        show the version\n"
     "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
@@ -92,7 +95,8 @@ const ProgramSpec kImport{"acdir-import",
                            {"quiet", 'q', false},
                            {"encoding", 0, true},
                            {"install", 0, false},
-                           {kWaitOption, 0, true}}};
+                           {kWaitOption, 0, true},
+                           {kNoLockOption, 0, false}}};
 
 std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -191,8 +195,15 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (!limit) return status;
   try {
     ToolDatabase database(dir);
-    database.reportLockingOn(err, "acdir-export", *limit);
+    database.reportLockingOn(err, "acdir-export", *limit, false);
     if (!holdsDatabase(database, dir, err, "acdir-export")) return 2;
+    // The program's parameter file, wherever the program is started: named so in any case.
+    if (!toStandardOutput &&
+        sameLetters(std::filesystem::path(*output).filename().string(), kParameterFile)) {
+      err << "acdir-export: " << *output << " is the program's parameter file; nothing was "
+          << "written\n";
+      return 2;
+    }
     if (!toStandardOutput && isDatabaseFile(database, dir, *output)) {
       err << "acdir-export: " << *output << " is a file of the database in " << dir
           << "; nothing was written\n";
@@ -249,9 +260,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return leftOut == 0 ? 0 : 1;
   } catch (const DosError& e) {
     err << "acdir-export: "
-        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
-                                                  : dir + ": " + e.what())
-        << '\n';
+<< failureText(dir, *limit, e) << '\n';
     return 2;
   }
 }
@@ -811,7 +820,7 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     const StopSignals stop;
     if (install && !makeInstallDirectory(dir, err)) return 2;
     ToolDatabase database(dir, front);
-    database.reportLockingOn(err, "acdir-import", *limit);
+    database.reportLockingOn(err, "acdir-import", *limit, line.has(kNoLockOption));
     if (install && holdsDatabaseFile(database, dir, err)) return 2;
     if (!install && !holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
@@ -831,9 +840,7 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {
     err << "acdir-import: "
-        << (e.code() == ErrorCode::kDatabaseInUse ? directoryInUse(dir, *limit)
-                                                  : dir + ": " + e.what())
-        << '\n';
+<< failureText(dir, *limit, e) << '\n';
     return 2;
   }
 }

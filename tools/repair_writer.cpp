@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/data_state.h"
+#include "data/database_lock.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
 #include "platform/error_code.h"
@@ -25,37 +26,16 @@ std::string freeBackupName(DataState& p, const std::string& name) {
   }
 }
 
-// The bytes of record `record` (1-based) of `length` in `bytes`, as stored (shorter at the end).
-std::string_view storedRecord(std::string_view bytes, std::size_t record, std::size_t length) {
-  const std::size_t at = (record - 1) * length;
-  if (at >= bytes.size()) return {};
-  return bytes.substr(at, length);
-}
-
-// Writes each 2-byte record of an index file that `after` holds differently from `before`.
-void writeIndexFile(DataState& p, const FileImage& before, const FileImage& after) {
-  std::unique_ptr<RecordFile> file =
-      p.devices.files.openRecords(dataFilePath(p, after.name), kIndexRecordLength);
-  const std::string_view old = before.view();
-  const std::string_view fresh = after.view();
-  for (std::size_t r = 1; r <= fresh.size() / kIndexRecordLength; ++r) {
-    if (storedRecord(old, r, kIndexRecordLength) == storedRecord(fresh, r, kIndexRecordLength)) {
-      continue;
-    }
-    writeIndexValue(*file, static_cast<std::int64_t>(r), indexValue(fresh, r));
-  }
-  file->close();
-}
-
-// Writes each record of AIRCRAFT.DAT that `after` holds differently from `before`.
-void writeRecordFile(DataState& p, const FileImage& before, const FileImage& after) {
+// Puts the repaired bytes of one file in place, whole: under a temporary name, then renamed
+// over the file, so that a failure leaves the file as it was. RECORD.IDX comes with the lock on
+// it, which the repair's lock moves to.
+void replaceFile(DataState& p, const FileImage& after) {
   const std::string path = dataFilePath(p, after.name);
-  const std::string_view old = before.view();
-  const std::string_view fresh = after.view();
-  for (std::size_t r = 1; r <= fresh.size() / kRecordLength; ++r) {
-    if (storedRecord(old, r, kRecordLength) == storedRecord(fresh, r, kRecordLength)) continue;
-    recordio::putRecord(p.devices.files, path, static_cast<int>(r),
-                        decodeRecord(recordAt(fresh, static_cast<std::int64_t>(r))));
+  const std::string bytes(after.view());
+  if (after.name == kRecordIndexFile) {
+    replaceLockedIndex(p, bytes);
+  } else {
+    p.devices.files.replaceWhole(path, bytes, false);
   }
 }
 
@@ -80,11 +60,7 @@ RepairWrites writeRepairs(DataState& p, const DatabaseImage& before, const Datab
     }
     for (; done < files.size(); ++done) {
       const auto& [old, fresh] = files[done];
-      if (fresh == &after.aircraft) {
-        writeRecordFile(p, *old, *fresh);
-      } else {
-        writeIndexFile(p, *old, *fresh);
-      }
+      replaceFile(p, *fresh);
       writes.changed.push_back(fresh->name);
     }
   } catch (const DosError& e) {

@@ -7,9 +7,9 @@
 // binds nothing); the store returns the fault, and a DosError outside the data layer's
 // operations reaches the tool as it is.
 // The database lock: a tool waits up to 30 s (or the limit given) for another program's lock,
-// says so once on standard error after a second of waiting, and says once when no lock can be
-// taken (a file system without locks, a database that cannot be written); it then goes on
-// without it.
+// and says so once on standard error after a second of waiting. When no lock can be taken it
+// changes nothing (data/database_lock.h); reading goes on without it, said once, and so do
+// changes on a file system that takes no locks when the user gave --no-lock.
 #pragma once
 
 #include <chrono>
@@ -33,6 +33,15 @@ namespace acdir {
 // "DIR is in use by another program (waited 30 s for its lock)".
 std::string directoryInUse(const std::string& directory, std::chrono::milliseconds limit);
 
+// "DIR: the database lock cannot be taken (REASON), so nothing was changed ...", for the
+// DosError 75 of a lock that failed (data/database_lock.h).
+std::string lockFailure(const std::string& directory, const DosError& fault);
+
+// What a DosError that stopped a tool on `directory` says: the directory in use, the lock that
+// failed, or "DIR: error N: ..." for anything else.
+std::string failureText(const std::string& directory, std::chrono::milliseconds limit,
+                        const DosError& fault);
+
 class ToolDatabase {
  public:
   // `front`, when given, goes in front of the host files (tests count, cut or kill the requests).
@@ -42,6 +51,7 @@ class ToolDatabase {
 
   DataState& state() { return state_; }
   FileSystem& files() { return front_ ? *front_ : files_; }
+  const std::string& directory() const { return directory_; }
   // Whether the data file `name` exists.
   bool has(const std::string& name);
   // The reason a fault gives, for the tool's message: the directory in use by another program
@@ -52,8 +62,9 @@ class ToolDatabase {
   std::string reasonOf(const StoreResult& result) const;
 
   // Waits up to `limit` for the database lock, and tells waits and a database without locks on
-  // `err` after "`tool`: ".
-  void reportLockingOn(std::ostream& err, std::string_view tool, std::chrono::milliseconds limit);
+  // `err` after "`tool`: "; `withoutLocks` is --no-lock.
+  void reportLockingOn(std::ostream& err, std::string_view tool, std::chrono::milliseconds limit,
+                       bool withoutLocks);
   static constexpr std::chrono::milliseconds kToolLockLimit{30'000};
 
  private:

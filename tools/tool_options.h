@@ -19,6 +19,8 @@ struct ProgramSpec;
 // --wait SECONDS, taken by the tools that read the database: how long to wait for another
 // program's database lock.
 inline constexpr const char* kWaitOption = "wait";
+// --no-lock: on a file system that takes no locks, change the files without the database lock.
+inline constexpr const char* kNoLockOption = "no-lock";
 // The limit --wait gives (0 to 3600 seconds, to the millisecond), or the tools' 30 s without
 // it; for any other value a usage error (printed) with its status in `status`, and nothing.
 std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& program,

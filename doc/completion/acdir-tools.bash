@@ -10,11 +10,11 @@
 # The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
-  acdir-check) echo '--repair --plausible --quiet --wait --help --version' ;;
+  acdir-check) echo '--repair --plausible --quiet --wait --no-lock --help --version' ;;
   acdir-export) echo '--output --encoding --quiet --wait --help --version' ;;
   acdir-import)
     echo '--input --delimiter --encoding --dry-run --replace --duplicates --truncate --verbatim' \
-      '--strict --quiet --install --wait --help --version'
+      '--strict --quiet --install --wait --no-lock --help --version'
     ;;
   acdir-print) echo '--text --pdf --lp --output --paper --printer --help --version' ;;
   esac

@@ -83,42 +83,79 @@ TEST_F(DatabaseLocks, WithoutARecordIndexNothingIsLockedOrCreated) {
   EXPECT_FALSE(s.hasDataFile("RECORD.IDX"));
 }
 
-TEST_F(DatabaseLocks, FileSystemWithoutLocksGoesOnUnlockedAndIsToldOnce) {
-  s.faults.answerLocks(LockResult::Status::kUnsupported);
-  for (int i = 0; i < 2; ++i) {
-    DatabaseLock lock(p, LockMode::kExclusive);
-    EXPECT_FALSE(lock.holdsFileLock());
+// No change without the lock: an exclusive lock that cannot be taken fails with the reason; a
+// shared one reads on, told once. A file system that has no locks at all is changed without
+// them only when the user said so.
+TEST_F(DatabaseLocks, NoChangeWithoutTheLockUnlessTheFileSystemHasNoneAndTheUserSaidSo) {
+  struct Case {
+    LockResult::Status answer;
+    bool withoutLocks;
+    bool exclusiveGoesOn;
+  };
+  for (const Case c : {Case{LockResult::Status::kUnsupported, false, false},
+                       Case{LockResult::Status::kUnsupported, true, true},
+                       Case{LockResult::Status::kFailed, false, false},
+                       Case{LockResult::Status::kFailed, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "failed " << (c.answer == LockResult::Status::kFailed)
+                                    << ", without locks " << c.withoutLocks);
+    p.locking.unlockedTold = false;
+    p.locking.withoutLocks = c.withoutLocks;
+    unlockedReasons.clear();
+    s.faults.answerLocks(c.answer);
+    for (int i = 0; i < 2; ++i) {
+      DatabaseLock lock(p, LockMode::kShared);
+      EXPECT_FALSE(lock.holdsFileLock());
+    }
+    if (c.exclusiveGoesOn) {
+      DatabaseLock lock(p, LockMode::kExclusive);
+      EXPECT_FALSE(lock.holdsFileLock());
+    } else {
+      try {
+        DatabaseLock lock(p, LockMode::kExclusive);
+        ADD_FAILURE() << "an exclusive lock went on without the lock";
+      } catch (const DosError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::kDatabaseInUse);
+        EXPECT_NE(e.detail().find(std::string(kLockFailedText) + ": injected"), std::string::npos)
+            << e.detail();
+      }
+    }
+    EXPECT_EQ(unlockedReasons, std::vector<std::string>{"injected"}) << "told once";
+    EXPECT_EQ(p.locking.depth, 0);
   }
-  EXPECT_EQ(unlockedReasons, std::vector<std::string>{"injected"});
 }
 
-TEST_F(DatabaseLocks, NestedLocksTakeNoSecondLock) {
-  s.faults.clearLog();
-  {
-    DatabaseLock outer(p, LockMode::kExclusive);
-    DatabaseLock inner(p, LockMode::kShared);
-    EXPECT_FALSE(inner.holdsFileLock());
-  }
-  EXPECT_EQ(s.faults.lockLog(),
-            (std::vector<std::string>{"lock exclusive C:\\NV\\AIRCRAFT\\RECORD.IDX at 0",
-                                      "unlock C:\\NV\\AIRCRAFT\\RECORD.IDX at 0"}));
-  DatabaseLock shared(p, LockMode::kShared);
-  EXPECT_THROW(DatabaseLock(p, LockMode::kExclusive), std::logic_error);
-}
-
-TEST_F(DatabaseLocks, InstallMovesTheLockToTheFileItCreated) {
-  DatabaseLock lock(p, LockMode::kExclusive);
+// A RECORD.IDX that cannot be opened for the lock (here: a directory in its place) stops a
+// change with that fault, before anything is written, even with --no-lock; a read goes on
+// without the lock, told once.
+TEST_F(DatabaseLocks, AnIndexThatCannotBeOpenedForTheLockStopsAChangeWithItsFault) {
   std::filesystem::remove(indexHostPath());
-  s.writeDataFile("RECORD.IDX", testing::int16s({1}));
-  lock.lockCreated();
-  // Another run now waits for the new file's lock.
+  std::filesystem::create_directory(indexHostPath());
+  p.locking.withoutLocks = true;
+  EXPECT_EQ(codeOf([&] { DatabaseLock lock(p, LockMode::kExclusive); }),
+            ErrorCode::kPermissionDenied);
+  EXPECT_EQ(codeOf([&] { DatabaseLock lock(p, LockMode::kShared); }), ErrorCode::kNone);
+  EXPECT_EQ(unlockedReasons.size(), 1u);
+}
+
+// A RECORD.IDX put in place under the lock (INSTALL, a repair) is locked before it has its name,
+// and the operation's lock moves to it: another run finds the new file locked.
+TEST_F(DatabaseLocks, ANewIndexTakesItsNameWithTheLockOnIt) {
   DatabaseLocking otherRun;
   otherRun.limit = 50ms;
-  EXPECT_EQ(codeOf([&] {
-              DatabaseLock other(s.files, dataFilePath(p, kRecordIndexFile), LockMode::kShared,
-                                 otherRun);
-            }),
-            ErrorCode::kDatabaseInUse);
+  const auto otherRunLocks = [&] {
+    return codeOf([&] {
+      DatabaseLock other(s.files, dataFilePath(p, kRecordIndexFile), LockMode::kShared, otherRun);
+    });
+  };
+  for (const bool removedFirst : {true, false}) {
+    SCOPED_TRACE(removedFirst ? "removed first" : "replaced");
+    DatabaseLock lock(p, LockMode::kExclusive);
+    if (removedFirst) std::filesystem::remove(indexHostPath());
+    replaceLockedIndex(p, std::string("\x01\0", 2));
+    EXPECT_EQ(s.dataFile("RECORD.IDX"), std::string("\x01\0", 2));
+    EXPECT_EQ(otherRunLocks(), ErrorCode::kDatabaseInUse);
+  }
+  EXPECT_EQ(otherRunLocks(), ErrorCode::kNone) << "let go with the operation";
 }
 
 }  // namespace

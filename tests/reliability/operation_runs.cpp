@@ -58,11 +58,20 @@ DryRun dryRun(const Operation& op) {
         if (name.size() >= suffix.size() && name.ends_with(suffix)) size = 0;
       }
     } else if (line.rfind("write ", 0) == 0) {
-      const std::size_t length = file == "AIRCRAFT.DAT" ? kRecordLength : kIndexRecordLength;
-      const std::size_t reach = std::stoul(line.substr(6)) * length;
+      // "write R" (one record) or "write R+N" (N bytes from record R on).
+      const std::size_t record = file == "AIRCRAFT.DAT" ? kRecordLength : kIndexRecordLength;
+      const std::size_t plus = line.find('+');
+      const std::size_t length = plus == std::string::npos ? record : std::stoul(line.substr(plus + 1));
+      const std::size_t reach = (std::stoul(line.substr(6)) - 1) * record + length;
       const std::size_t growth = reach > sizes[file] ? std::min(reach - sizes[file], length) : 0;
       sizes[file] = std::max(sizes[file], reach);
       dry.writes.push_back({i + 1, length, growth});
+    } else if (line.rfind("replace ", 0) == 0) {
+      // "replace X+N": a new file of N bytes put in X's place, all of it needing room.
+      const std::size_t plus = line.rfind('+');
+      const std::size_t length = std::stoul(line.substr(plus + 1));
+      sizes[line.substr(line.rfind('\\') + 1, plus - line.rfind('\\') - 1)] = length;
+      dry.writes.push_back({i + 1, length, length});
     }
   }
   return dry;

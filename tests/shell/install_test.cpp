@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_file_system.h"
 #include "shell/error_trap.h"
 #include "tests/support/data_scenario.h"
 #include "tests/support/lock_holder.h"
@@ -250,6 +251,35 @@ TEST(Install, OverADatabaseInUseWaitsAndPastTheLimitDestroysNothing) {
     EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"Y"}), RunEnd::kReturned);
   }
   expectFreshDatabase(s);
+}
+
+// No other program can store between INSTALL's first write and its last: looked at from another
+// run at every file operation of the installation, RECORD.IDX is either not there (a store then
+// stops: the directory holds no database) or locked, over a database and into an empty
+// directory alike.
+TEST(Install, NoOtherProgramGetsInBetweenItsFirstWriteAndItsLast) {
+  for (const bool overADatabase : {true, false}) {
+    SCOPED_TRACE(overADatabase ? "over a database" : "into an empty directory");
+    DataScenario s;
+    if (overADatabase) {
+      ASSERT_EQ(s.install(), RunEnd::kReturned);
+      s.store(3, {.name = "PIPER CUB", .engines = "1"});
+    }
+    HostFileSystem other(s.hostPath(""));
+    std::vector<std::string> gotIn;
+    int looked = 0;
+    s.faults.onOperation([&](const std::string& what) {
+      ++looked;
+      const LockResult r = other.lockFile("C:\\NV\\AIRCRAFT\\RECORD.IDX", LockMode::kExclusive,
+                                          std::chrono::milliseconds(0));
+      if (r.status == LockResult::Status::kHeld) gotIn.push_back(what);
+    });
+    EXPECT_EQ(s.install("C:\\NV\\AIRCRAFT", {"Y"}), RunEnd::kReturned);
+    s.faults.onOperation({});
+    EXPECT_GT(looked, 27);
+    EXPECT_TRUE(gotIn.empty()) << "another program got in before " << gotIn.front();
+    expectFreshDatabase(s);
+  }
 }
 
 TEST(Install, AnUnreadableAIdxStillAsksBeforeAnythingIsDestroyed) {

@@ -14,6 +14,9 @@
 //   readText                                        1 open, its reads, 1 close
 //   writeText                                       1 open, its writes, 1 fsync, 1 close
 //   removeMatching                                  1 directory read
+//   replaceWhole                                    1 stat, 1 open, its writes, 1 fsync, a
+//                                                   lock when asked, 1 rename (counted as a
+//                                                   stat), 1 close
 //   lockFile                                        1 lock; releasing a held lock 1 more
 // The host file system's own bookkeeping below this interface (path lookups, directory stamps,
 // the descriptor a lock is held on) is not seen here; the share benchmark (bench/) counts what
@@ -108,6 +111,19 @@ class CountingFileSystem : public ForwardingFileSystem {
     LockResult result = inner().lockFile(dosPath, mode, limit);
     if (result.lock) result.lock = std::make_unique<Lock>(counts_, std::move(result.lock));
     return result;
+  }
+
+  std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath, const std::string& content,
+                                         bool locked) override {
+    counts_.stat += 2;
+    ++counts_.open;
+    counts_.write += requestsFor(content.size());
+    ++counts_.fsync;
+    ++counts_.close;
+    std::unique_ptr<FileLock> lock = inner().replaceWhole(dosPath, content, locked);
+    if (!lock) return lock;
+    ++counts_.lock;
+    return std::make_unique<Lock>(counts_, std::move(lock));
   }
 
   static int requestsFor(std::size_t bytes) {

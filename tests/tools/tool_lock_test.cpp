@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/fault_file_system.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/unprivileged.h"
 #include "tests/tools/tools_fixture.h"
@@ -97,27 +99,66 @@ TEST(ToolLocks, ReadersShareTheLockAndARepairWaitsForThem) {
   EXPECT_EQ(d.slot(1), 5);
 }
 
-// A RECORD.IDX that cannot be written cannot carry the exclusive lock: the tool says so once and
-// goes on without it, meeting the read-only file itself.
-TEST(ToolLocks, ALockThatCannotBeTakenIsSaidOnce) {
+// No change without the lock. A RECORD.IDX that cannot be written cannot carry the exclusive
+// lock: the import stops with the reason before it writes. A lock call that fails (a lock
+// manager gone) stops it too, with --no-lock as well; a file system that has no locks is
+// changed without them only with --no-lock, said once.
+TEST(ToolLocks, NoToolChangesAByteWithoutTheLock) {
   LockedDatabase d;
   const std::string csv =
       d.csvWith("6,MOONEY M20,1,,,,,,,,,,,,,,,,,,\r\n7,MOONEY M21,1,,,,,,,,,,,,,,,,,,\r\n");
+  const auto before = d.files();
   std::filesystem::permissions(d.indexPath(), std::filesystem::perms::owner_read |
                                                   std::filesystem::perms::group_read |
                                                   std::filesystem::perms::others_read);
   EXPECT_TRUE(testing::asUnprivileged(d.hostPath(""), [&] {
-    const ToolRun run = runTool(runImport, {d.directory(), "--input", csv, "--replace"});
+    const ToolRun run = runTool(runImport, {d.directory(), "--input", csv, "--no-lock"});
     EXPECT_EQ(run.status, 2);
-    const std::vector<std::string> lines = testing::linesOf(run.err);
+    EXPECT_NE(run.err.find("RECORD.IDX: Permission denied"), std::string::npos) << run.err;
+  }));
+  std::filesystem::permissions(d.indexPath(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(d.files(), before);
+
+  struct Case {
+    LockResult::Status answer;
+    bool noLock;
+    int status;
+    const char* said;  // once on standard error
+  };
+  const std::string failed = "the database lock cannot be taken (injected), so nothing was changed";
+  for (const Case c : {Case{LockResult::Status::kFailed, false, 2, failed.c_str()},
+                       Case{LockResult::Status::kFailed, true, 2, failed.c_str()},
+                       Case{LockResult::Status::kUnsupported, false, 2, failed.c_str()},
+                       Case{LockResult::Status::kUnsupported, true, 0,
+                            "the database lock cannot be taken (injected); going on without it "
+                            "(--no-lock)"}}) {
+    SCOPED_TRACE(::testing::Message() << "failed " << (c.answer == LockResult::Status::kFailed)
+                                      << ", --no-lock " << c.noLock);
+    std::vector<std::string> args = {d.directory(), "--input", csv};
+    if (c.noLock) args.push_back("--no-lock");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runImportWith(
+        [&](FileSystem& behind) {
+          auto faults = std::make_unique<FaultFileSystem>(behind);
+          faults->answerLocks(c.answer);
+          return faults;
+        },
+        args, out, err);
+    EXPECT_EQ(status, c.status) << err.str();
+    const std::vector<std::string> lines = testing::linesOf(err.str());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) {
-                              return l.find("the database lock cannot be taken") !=
-                                     std::string::npos;
+                            [&](const std::string& l) {
+                              return l.find(c.said) != std::string::npos;
                             }),
               1)
-        << run.err;
-  }));
+        << err.str();
+    if (c.status == 2) {
+      EXPECT_EQ(d.files(), before);
+    }
+  }
+  EXPECT_EQ(d.storedRecord(d.slot(7)).substr(0, 10), "MOONEY M21");
 }
 
 TEST(ToolLocks, AWaitThatIsNoTimeIsRefused) {
