@@ -1,6 +1,7 @@
 // The error trap and its two screens.
 #include "shell/error_trap.h"
 
+#include "data/database_lock.h"
 #include "screen/drawing.h"
 #include "shell/install.h"
 #include "shell/lock_wait.h"
@@ -42,7 +43,7 @@ TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation) {
       }
       fatalErrorScreen(p);
     case ErrorClass::kDisk:
-      diskErrorNotice(p);
+      diskErrorNotice(p, diskNoticeLineOf(error));
       diskRetryNotice(p);
       return TrapOutcome::kAbandon;
     case ErrorClass::kFatal:
@@ -51,14 +52,21 @@ TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation) {
   fatalErrorScreen(p);
 }
 
-void diskErrorNotice(Program& p) {
+std::string diskNoticeLineOf(const DosError& error) {
+  if (error.code() != ErrorCode::kDatabaseInUse) return {};
+  const std::string& detail = error.detail();
+  if (detail.find(kLockFailedText) == std::string::npos) return kDirectoryInUseNotice;
+  // The host's own words, after the path they follow.
+  const std::size_t cut = detail.rfind(": ");
+  return kLockFailedNotice + (cut == std::string::npos ? detail : detail.substr(cut + 2));
+}
+
+void diskErrorNotice(Program& p, std::string_view second) {
   Console& console = p.console;
   console.setTextWindow(1, 24);
   console.clearScreen();
   centerText(console, 12, "A DISK error has occurred. Probably bad floppy/open drive.");
-  if (p.error.errorCode == static_cast<int>(ErrorCode::kDatabaseInUse)) {
-    centerText(console, 13, kDirectoryInUseNotice);
-  }
+  if (!second.empty()) centerTextClipped(console, 13, second);
   console.waitSeconds(1);
 }
 

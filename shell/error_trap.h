@@ -11,6 +11,9 @@
 //   fatal:   the fatal screen, then endProgram (throws ProgramExit; never returns).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "shell/program_state.h"
 
 namespace acdir {
@@ -24,8 +27,13 @@ void installErrorTrap(Program& p);
 TrapOutcome errorTrap(Program& p, const DosError& error, int errorLocation);
 
 // Text window rows 1 to 24, cleared; the disk message centred on row 12 for one second, with
-// kDirectoryInUseNotice on row 13 when another program held the database lock too long.
-void diskErrorNotice(Program& p);
+// `second` below it on row 13 (cut to the row).
+void diskErrorNotice(Program& p, std::string_view second = {});
+// The second line of the disk notice for `error`: kDirectoryInUseNotice when another program
+// held the database lock too long, kLockFailedNotice and the reason when the lock could not be
+// taken (data/database_lock.h), nothing otherwise.
+std::string diskNoticeLineOf(const DosError& error);
+inline constexpr const char* kLockFailedNotice = "The AIRCRAFT directory cannot be locked: ";
 inline constexpr const char* kDirectoryInUseNotice =
     "The AIRCRAFT directory is in use by another program.";
 

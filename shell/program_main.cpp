@@ -26,12 +26,13 @@
 namespace acdir {
 
 int programMain(int argc, char** argv, const FilesInFront& front) {
+  ProgramOptions options;
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The help is held until it is known whether the program ends here, so that standard
     // output stays untouched when it runs.
     std::ostringstream help;
-    if (const std::optional<int> end = readProgramArguments(args, help, std::cerr)) {
+    if (const std::optional<int> end = readProgramArguments(args, help, std::cerr, &options)) {
       return runWithStandardOutput("acdir", [&](std::ostream& out) {
         out << help.str();
         return *end;
@@ -66,6 +67,7 @@ int programMain(int argc, char** argv, const FilesInFront& front) {
   int status = 0;
   {
     Program program(devices);
+    program.locking.withoutLocks = options.noLock;
     try {
       startProgram(program);
     } catch (const ProgramExit& exit) {

@@ -6,6 +6,7 @@
 #include "shell/main_menu.h"
 #include "shell/parameters.h"
 #include "shell/program_state.h"
+#include "shell/unlocked_notice.h"
 
 namespace acdir {
 namespace {
@@ -26,6 +27,7 @@ int lockTextIndex(const LockState& locks) {
 
 void startProgram(Program& p) {
   installErrorTrap(p);
+  installUnlockedNotice(p);
   p.error = ErrorState{};
   // Nothing to do for the function-key legend (a terminal shows none: row 25 belongs to the
   // screens) nor for the F1 to F9 mapping (the key decoder delivers them as 201 to 209).

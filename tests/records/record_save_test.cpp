@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host_file_system.h"
 #include "platform/key_codes.h"
 #include "shell/error_trap.h"
 #include "tests/records/record_fixture.h"
@@ -312,10 +314,14 @@ TEST(SaveRecord, AnAddWaitsForAnotherProgramsLock) {
   const std::string indexHost = s.hostPath("NV/AIRCRAFT/RECORD.IDX").string();
   addKeys(s, "5", "CESSNA 172");
   s.keys({keys::kF1});
+  int waited = 0;
+  s.p().locking.noticeAfter = std::chrono::milliseconds(50);
+  s.p().locking.waiting = [&] { ++waited; };
   {
     testing::LockHolder other(indexHost, LockMode::kShared, std::chrono::milliseconds(300));
     ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
   }
+  EXPECT_EQ(waited, 1) << "the save did not wait for the other program";
   EXPECT_EQ(s.slot(5), 3);
   EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 5}));
 
@@ -330,6 +336,64 @@ TEST(SaveRecord, AnAddWaitsForAnotherProgramsLock) {
   EXPECT_TRUE(s.shownOnRowInSomeFrame(13, kDirectoryInUseNotice));
   EXPECT_EQ(Files::of(s), before);
   EXPECT_EQ(s.p().workingRecord.isNew, 1);
+}
+
+// No change without the lock: a lock that cannot be taken (the lock call fails, or the file
+// system has none and the program was not started with --no-lock) shows the disk notice with
+// the reason below it, and nothing changes; with --no-lock a file system without locks is
+// changed unlocked.
+TEST(SaveRecord, NoSaveWithoutTheLockUnlessTheFileSystemHasNoneAndTheUserSaidSo) {
+  struct Case {
+    LockResult::Status answer;
+    bool withoutLocks;
+    bool saved;
+  };
+  for (const Case c : {Case{LockResult::Status::kFailed, true, false},
+                       Case{LockResult::Status::kUnsupported, false, false},
+                       Case{LockResult::Status::kUnsupported, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "failed " << (c.answer == LockResult::Status::kFailed)
+                                      << ", --no-lock " << c.withoutLocks);
+    RecordScenario s;
+    s.p().locking.withoutLocks = c.withoutLocks;
+    const Files before = Files::of(s);
+    s.faults.answerLocks(c.answer);
+    addKeys(s, "5", "CESSNA 172");
+    s.keys({keys::kF1, "N"});
+    s.backend.recordFrames(true);
+    ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+    if (c.saved) {
+      EXPECT_EQ(s.dataFile("C.IDX"), int16s({2, 5}));
+      continue;
+    }
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+    EXPECT_TRUE(s.shownOnRowInSomeFrame(13, std::string(kLockFailedNotice) + "injected"));
+    EXPECT_EQ(Files::of(s), before);
+    EXPECT_EQ(s.p().workingRecord.isNew, 1);
+  }
+}
+
+// A fault inside a locked store is shown only once the lock is let go: while its notice and the
+// retry question wait for a key, another program can take the exclusive lock.
+TEST(SaveRecord, NoLockIsHeldWhileAFaultNoticeWaits) {
+  RecordScenario s;
+  const std::string indexHost = s.hostPath("NV/AIRCRAFT/RECORD.IDX").string();
+  addKeys(s, "5", "CESSNA 172");
+  // The fault strikes the store's second file operation, inside its exclusive lock.
+  s.backend.pushAction([&] { s.faults.failOperation(2, ErrorCode::kDiskFull); });
+  s.keys({keys::kF1});
+  std::optional<LockResult::Status> seen;
+  s.backend.pushAction([&] {
+    HostFileSystem other(s.hostPath(""));
+    seen = other.lockFile("C:\\NV\\AIRCRAFT\\RECORD.IDX", LockMode::kExclusive,
+                          std::chrono::milliseconds(0))
+               .status;
+  });
+  s.keys({"N"});
+  s.backend.recordFrames(true);
+  ASSERT_EQ(s.runScreen(), RunEnd::kScriptExhausted);
+  EXPECT_TRUE(s.shownOnRowInSomeFrame(12, "A DISK error has occurred."));
+  ASSERT_TRUE(seen.has_value()) << "the retry question never waited";
+  EXPECT_EQ(*seen, LockResult::Status::kHeld);
 }
 
 }  // namespace
