@@ -4,8 +4,8 @@
 //
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
 // readSpan, RecordFile::write and writeSpan, RecordFile::size, RecordFile::close, removeMatching,
-// readText, writeText, replaceWhole, writeCopy. exists, currentDrive and hostPathOf are never counted and never fail (the
-// interface says they do not throw). lockFile is neither counted nor in log(), so that the counts
+// readText, writeText, replaceWhole, writeCopy. exists, currentDrive and hostPathOf are never
+// counted and never fail (the interface says they do not throw). lockFile is neither counted nor in log(), so that the counts
 // and the log of the file work stay those of an unlocked run: locks have a log of their own
 // (lockLog), and their answer is chosen with answerLocks. A failed operation does nothing, except a
 // failed close, which still closes the file (the handle is gone either way, as on the host).

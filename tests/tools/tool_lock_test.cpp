@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_file_system.h"
+#include "testkit/fault_file_system.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/unprivileged.h"
 #include "tests/tools/tools_fixture.h"
