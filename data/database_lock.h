@@ -14,9 +14,9 @@
 // shared one goes on unlocked, as reads cannot damage the files. A RECORD.IDX that cannot be
 // opened as the lock needs it (one that cannot be written, for an exclusive lock) stops a change
 // with that fault (70) before anything is written. A path that leads to no file (a missing
-// directory, an unmapped drive) is no lock failure: the operation meets it itself. A file system that
-// takes no locks at all (the lock call answers that it has none) is treated the same, unless the
-// user said to use it without locks (`withoutLocks`): then changes go on unlocked too.
+// directory, an unmapped drive) is no lock failure: the operation meets it itself. A file system
+// that takes no locks at all (the lock call answers that it has none) is treated the same, unless
+// the user said to use it without locks (`withoutLocks`): then changes go on unlocked too.
 // `DatabaseLocking::unlocked` is told once per run, with the reason, when an operation goes on
 // without the lock.
 //

@@ -133,8 +133,9 @@ class FileSystem {
                                                  const std::string& content, bool locked) {
     {
       std::unique_ptr<RecordFile> file = openRecords(dosPath, 1);
-      file->writeSpan(1, std::span<const std::uint8_t>(
-                             reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+      file->writeSpan(
+          1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                           content.size()));
       file->close();
     }
     if (!locked) return nullptr;

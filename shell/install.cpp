@@ -87,8 +87,8 @@ void writeDatabase(DataState& p) {
     if (files.exists(indexPath)) {
       // The file this operation holds the lock on: written over in place, not shortened.
       std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
-      index->writeSpan(1, std::span(reinterpret_cast<const std::uint8_t*>(fresh.data()),
-                                    fresh.size()));
+      index->writeSpan(
+          1, std::span(reinterpret_cast<const std::uint8_t*>(fresh.data()), fresh.size()));
       index->close();
     } else {
       // Removed above (or never there): the new file takes its name with the lock on it already,

@@ -39,11 +39,12 @@ void showUnlockedNotice(Program& p, const std::string& reason) {
   const SuiteParameters& s = p.parameters;
   console.setTextWindow(1, 25);
   console.setColors(s.background, s.foreground);
-  for (int r = kTop; r <= kBottom; ++r) console.writeAt(blanks(80), r, 1, console.currentAttribute());
+  for (int r = kTop; r <= kBottom; ++r)
+    console.writeAt(blanks(80), r, 1, console.currentAttribute());
   centerText(console, 12, kNotProtectedNotice);
-  centerTextClipped(console, 13,
-                    (p.locking.withoutLocks ? kChangesUnprotectedNotice : kOnlyReadingNotice) +
-                        reason);
+  centerTextClipped(
+      console, 13,
+      (p.locking.withoutLocks ? kChangesUnprotectedNotice : kOnlyReadingNotice) + reason);
   console.waitSeconds(2);
 
   std::size_t at = 0;

@@ -5,10 +5,11 @@
 // Counted operations, in call order: openRecords and openRecordsToRead, RecordFile::read and
 // readSpan, RecordFile::write and writeSpan, RecordFile::size, RecordFile::close, removeMatching,
 // readText, writeText, replaceWhole, writeCopy. exists, currentDrive and hostPathOf are never
-// counted and never fail (the interface says they do not throw). lockFile is neither counted nor in log(), so that the counts
-// and the log of the file work stay those of an unlocked run: locks have a log of their own
-// (lockLog), and their answer is chosen with answerLocks. A failed operation does nothing, except a
-// failed close, which still closes the file (the handle is gone either way, as on the host).
+// counted and never fail (the interface says they do not throw). lockFile is neither counted nor in
+// log(), so that the counts and the log of the file work stay those of an unlocked run: locks have
+// a log of their own (lockLog), and their answer is chosen with answerLocks. A failed operation
+// does nothing, except a failed close, which still closes the file (the handle is gone either way,
+// as on the host).
 //
 // Record files and locks handed out must not outlive the FaultFileSystem.
 #pragma once
@@ -77,8 +78,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   void writeText(const std::string& dosPath, const std::string& content) override;
   LockResult lockFile(const std::string& dosPath, LockMode mode,
                       std::chrono::milliseconds limit) override;
-  // Counted as "replace X+N" (N bytes); a write fault leaves the file as it was (whole or not at all). The
-  // lock it returns is logged as "lock exclusive X at N" (and its release) in lockLog.
+  // Counted as "replace X+N" (N bytes); a write fault leaves the file as it was (whole or not at
+  // all). The lock it returns is logged as "lock exclusive X at N" (and its release) in lockLog.
   std::unique_ptr<FileLock> replaceWhole(const std::string& dosPath, const std::string& content,
                                          bool locked) override;
   // Counted as "writeCopy X"; a write fault leaves no copy (it is written whole or not at all).

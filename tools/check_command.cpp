@@ -213,8 +213,7 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
     status = CheckRun(database, dir, line, out, err).run();
   } catch (const DosError& e) {
-    err << "acdir-check: "
-<< failureText(dir, *limit, e) << '\n';
+    err << "acdir-check: " << failureText(dir, *limit, e) << '\n';
     return 2;
   }
   if (const std::optional<std::string> why = writeFailure(out)) {

@@ -259,8 +259,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     return leftOut == 0 ? 0 : 1;
   } catch (const DosError& e) {
-    err << "acdir-export: "
-<< failureText(dir, *limit, e) << '\n';
+    err << "acdir-export: " << failureText(dir, *limit, e) << '\n';
     return 2;
   }
 }
@@ -839,8 +838,7 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     }
     return ImportRun(database, *table, line, stop, err).run();
   } catch (const DosError& e) {
-    err << "acdir-import: "
-<< failureText(dir, *limit, e) << '\n';
+    err << "acdir-import: " << failureText(dir, *limit, e) << '\n';
     return 2;
   }
 }

@@ -72,7 +72,7 @@ TEST_F(DatabaseLocks, PastTheLimitTheLockFailsWithTheInUseError) {
     }
   }
   EXPECT_EQ(waitingTold, 2);
-  EXPECT_EQ(waitOverTold, 2);  // told before the error goes to the trap
+  EXPECT_EQ(waitOverTold, 2);     // told before the error goes to the trap
   EXPECT_EQ(p.locking.depth, 0);  // a lock that failed holds nothing
 }
 
@@ -97,7 +97,7 @@ TEST_F(DatabaseLocks, NoChangeWithoutTheLockUnlessTheFileSystemHasNoneAndTheUser
                        Case{LockResult::Status::kFailed, false, false},
                        Case{LockResult::Status::kFailed, true, false}}) {
     SCOPED_TRACE(::testing::Message() << "failed " << (c.answer == LockResult::Status::kFailed)
-                                    << ", without locks " << c.withoutLocks);
+                                      << ", without locks " << c.withoutLocks);
     p.locking.unlockedTold = false;
     p.locking.withoutLocks = c.withoutLocks;
     unlockedReasons.clear();

@@ -384,8 +384,9 @@ TEST(SaveRecord, NoLockIsHeldWhileAFaultNoticeWaits) {
   std::optional<LockResult::Status> seen;
   s.backend.pushAction([&] {
     HostFileSystem other(s.hostPath(""));
-    seen = other.lockFile("C:\\NV\\AIRCRAFT\\RECORD.IDX", LockMode::kExclusive,
-                          std::chrono::milliseconds(0))
+    seen = other
+               .lockFile("C:\\NV\\AIRCRAFT\\RECORD.IDX", LockMode::kExclusive,
+                         std::chrono::milliseconds(0))
                .status;
   });
   s.keys({"N"});

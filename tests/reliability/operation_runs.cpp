@@ -61,7 +61,8 @@ DryRun dryRun(const Operation& op) {
       // "write R" (one record) or "write R+N" (N bytes from record R on).
       const std::size_t record = file == "AIRCRAFT.DAT" ? kRecordLength : kIndexRecordLength;
       const std::size_t plus = line.find('+');
-      const std::size_t length = plus == std::string::npos ? record : std::stoul(line.substr(plus + 1));
+      const std::size_t length =
+          plus == std::string::npos ? record : std::stoul(line.substr(plus + 1));
       const std::size_t reach = (std::stoul(line.substr(6)) - 1) * record + length;
       const std::size_t growth = reach > sizes[file] ? std::min(reach - sizes[file], length) : 0;
       sizes[file] = std::max(sizes[file], reach);

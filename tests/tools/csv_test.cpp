@@ -661,8 +661,7 @@ TEST(CsvCommands, ExportNeverWritesThroughALinkOrCopiesASetIdBit) {
     ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
     const ToolRun run = exportCsv({d.directory(), "-o", planted.string()});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("a symbolic link that another user made"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("a symbolic link that another user made"), std::string::npos) << run.err;
     EXPECT_TRUE(S_ISLNK(modeOf(planted)));
   }
   EXPECT_EQ(d.readHostFile("mine.csv"), "kept");

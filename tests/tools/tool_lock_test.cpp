@@ -148,11 +148,10 @@ TEST(ToolLocks, NoToolChangesAByteWithoutTheLock) {
         args, out, err);
     EXPECT_EQ(status, c.status) << err.str();
     const std::vector<std::string> lines = testing::linesOf(err.str());
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) {
-                              return l.find(c.said) != std::string::npos;
-                            }),
-              1)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(c.said) != std::string::npos; }),
+        1)
         << err.str();
     if (c.status == 2) {
       EXPECT_EQ(d.files(), before);
