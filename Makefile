@@ -69,7 +69,8 @@ run: demo
 
 # The packager's build: Release, installed under /usr, with Debian's hardening flags, without the
 # tests (BUILD_TESTING=OFF; GoogleTest and Google Benchmark made unfindable and their headers
-# shadowed by ones that stop the build, so the build shows it needs neither). Warnings stay warnings here, as in any packager's build.
+# shadowed by ones that stop the build, so the build shows it needs neither). Warnings stay
+# warnings here, as in any packager's build.
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all
 build-package: deps
 	@CFLAGS="$$($(PACKAGE_FLAGS) dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "screen/console.h"
+#include "testkit/headless.h"
 
 namespace acdir {
 namespace {

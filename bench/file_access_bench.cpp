@@ -39,13 +39,13 @@
 #include "data/record_file.h"
 #include "data/record_layout.h"
 #include "platform/directory_names.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
 #include "records/record_lookup.h"
 #include "records/record_screen.h"
 #include "records/record_selection.h"
 #include "shell/program_state.h"
+#include "testkit/headless.h"
 
 namespace acdir {
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "platform/devices.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "shell/program_state.h"
+#include "testkit/headless.h"
 
 namespace acdir::bench {
 

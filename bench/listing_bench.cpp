@@ -32,7 +32,6 @@
 #include "data/letter_walk.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
 #include "search/full_listing.h"
@@ -40,6 +39,7 @@
 #include "search/sort_by_name.h"
 #include "shell/install.h"
 #include "shell/program_state.h"
+#include "testkit/headless.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/support/temp_dir.h"
 

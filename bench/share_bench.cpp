@@ -53,7 +53,6 @@
 #include "data/record_file.h"
 #include "data/record_store.h"
 #include "platform/directory_names.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/key_codes.h"
 #include "records/record_delete.h"
@@ -61,6 +60,7 @@
 #include "records/record_screen.h"
 #include "shell/install.h"
 #include "shell/program_state.h"
+#include "testkit/headless.h"
 #include "tests/support/fleet_database.h"
 #include "tests/support/temp_dir.h"
 

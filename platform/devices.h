@@ -1,5 +1,6 @@
-// The set of host devices one run of the program works through. The terminal build and the
-// headless test build each fill it with their own realisations.
+// The set of host devices one run of the program works through. The terminal program, the tools
+// (their silent devices) and the tests (the test kit's headless backend) each fill it with their
+// own realisations.
 #pragma once
 
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # prepare-demo.sh BUILD_DIR DEMO_DIR: makes DEMO_DIR a working directory to run the program in,
 # with the parameter file NVPARM.OVL (the default line, so the aircraft data directory
-# C:\NV\AIRCRAFT\ is DEMO_DIR/NV/AIRCRAFT), a database installed through the INSTALL dialogue
+# C:\NV\AIRCRAFT\ is DEMO_DIR/NV/AIRCRAFT), a database installed through INSTALL's file work
 # holding the sample aircraft and the few dozen of demo_aircraft.csv beside this script, stored
 # by acdir-import (acdir-seed runs both), a stand-in for the suite's main program NV/NV.EXE,
 # and a printer: dosdevices/lpt1, a link to the file printout.prn, which printed lists are

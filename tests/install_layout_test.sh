@@ -40,9 +40,11 @@ files=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
 expected:        $expected"
 for program in acdir $tools; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
-  # The crash tests' kill switch is the test kit's; no installed program holds it.
-  ! grep -q ACDIR_TEST_KILL_AT_WRITE "$prefix/bin/$program" \
-    || fail "bin/$program holds the test switch ACDIR_TEST_KILL_AT_WRITE"
+  # The test kit (the headless backend, the fault and kill-at-write file systems and the crash
+  # tests' switch) is linked by no installed program.
+  for name in ACDIR_TEST_KILL_AT_WRITE HeadlessBackend FaultFileSystem KillAtWriteFileSystem; do
+    ! grep -q "$name" "$prefix/bin/$program" || fail "bin/$program holds the test kit's $name"
+  done
   [ "$("$prefix/bin/$program" --version)" = "$program $version" ] \
     || fail "$program --version does not say $version"
 done

@@ -1,7 +1,7 @@
 // acdir-seed DIRECTORY AIRCRAFT_CSV: prepares a demonstration working directory. It reads (or
 // creates) the parameter file NVPARM.OVL there, installs a database in its aircraft data
-// directory through the real INSTALL dialogue (run on the headless console with the answers
-// typed in), and stores the aircraft of AIRCRAFT_CSV (a file as acdir-export writes it; the demo's
+// directory through INSTALL's own file work (writeInstalledDatabase, on the tools' silent
+// devices), and stores the aircraft of AIRCRAFT_CSV (a file as acdir-export writes it; the demo's
 // is tools/demo_aircraft.csv) with acdir-import, as the record screen's ADD stores them. Every
 // row of the list is read and checked before anything is written. A directory that already
 // holds any database file (RECORD.IDX, AIRCRAFT.DAT or a letter file A.IDX to Z.IDX) is left
@@ -19,14 +19,13 @@
 #include "data/letter_index.h"
 #include "data/record_file.h"
 #include "platform/command_line.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
-#include "platform/key_codes.h"
 #include "shell/install.h"
 #include "shell/parameters.h"
 #include "shell/program_state.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
+#include "tools/silent_devices.h"
 #include "tools/tool_options.h"
 
 namespace acdir {
@@ -73,9 +72,9 @@ int seed(const std::filesystem::path& directory, const std::string& listPath, st
   const std::optional<ImportTable> list = readImportFile(listPath, {}, std::cerr, "acdir-seed");
   if (!list || !checkList(*list, listPath)) return 2;
 
-  HeadlessBackend backend;
+  SilentDevices silent;
   HostFileSystem files(directory);
-  Devices devices{backend, backend, backend, backend, backend, files, backend};
+  Devices devices{silent, silent, silent, silent, silent, files, silent};
   Program p(devices);
   readParameters(p);
 
@@ -85,13 +84,14 @@ int seed(const std::filesystem::path& directory, const std::string& listPath, st
               << " already holds database files; kept as they are\n";
     return 0;
   }
-  backend.pushText(dataDirectory);
-  backend.pushKey(keys::kEnter);
-  backend.pushKey("Y");
-  installDatabase(p);
+  // A disk fault ends the installation, and its result says which it was.
+  p.errorTrap = [](const DosError&, int) { return TrapOutcome::kAbandon; };
+  const StoreResult installed = writeInstalledDatabase(p);
   const std::optional<std::string> index = files.hostPathOf(dataFilePath(p, kRecordIndexFile));
-  if (!index) {
-    std::cerr << "acdir-seed: the installation into " << dataDirectory << " did not complete\n";
+  if (!installed || !index) {
+    std::cerr << "acdir-seed: the installation into " << dataDirectory << " did not complete";
+    if (installed.fault) std::cerr << ": " << installed.fault->what();
+    std::cerr << '\n';
     return 2;
   }
   std::cerr << "acdir-seed: installed a database in " << dataDirectory << '\n';
@@ -112,9 +112,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return seed(line.operands[0], line.operands[1], out);
   } catch (const DosError& e) {
     err << "acdir-seed: " << e.what() << '\n';
-    return 2;
-  } catch (const ScriptExhausted&) {
-    err << "acdir-seed: the installation asked an unexpected question\n";
     return 2;
   }
 }

@@ -9,8 +9,8 @@
 #include "data/data_state.h"
 #include "data/record_file.h"
 #include "data/record_store.h"
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
+#include "testkit/headless.h"
 #include "tests/support/data_scenario.h"
 
 namespace acdir {

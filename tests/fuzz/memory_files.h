@@ -10,7 +10,7 @@
 
 #include "data/data_state.h"
 #include "platform/file_system.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 namespace acdir::fuzzing {
 

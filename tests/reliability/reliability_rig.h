@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "shell/program_state.h"
 #include "testkit/fault_file_system.h"
+#include "testkit/headless.h"
 #include "tests/support/scenario.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 namespace acdir {
 namespace {

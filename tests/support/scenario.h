@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless.h"
 #include "platform/host_file_system.h"
 #include "platform/lpt_printer.h"
 #include "shell/program_state.h"
 #include "testkit/fault_file_system.h"
+#include "testkit/headless.h"
 #include "tests/support/temp_dir.h"
 
 namespace acdir::testing {

@@ -1,6 +1,6 @@
 // The headless backend: a scripted keyboard over a virtual clock, and logs of everything the
 // program sends to the display, speaker, printer and launcher.
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <chrono>
 
