@@ -1,8 +1,9 @@
 #!/bin/sh
 # The built programs end to end: the demo exported, a fresh install (acdir-seed with a list of
-# no rows), the export imported with --replace, exported again: the same file. Then acdir-check
-# finds the new database clean, a damaged letter file is repaired with a backup, and the exit
-# statuses are those doc/tools.md gives.
+# no rows), the same files from acdir-import --install, letters code page 437 lacks imported
+# from UTF-8 and Windows-1252, the export imported with --replace, exported again: the same
+# file. Then acdir-check finds the new database clean, a damaged letter file is repaired with a
+# backup, and the exit statuses are those doc/tools.md gives.
 #
 # Usage: csv_round_trip_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -22,6 +23,19 @@ mkdir -p "$work/fresh/NV/AIRCRAFT"
 head -n 1 "$src/tools/demo_aircraft.csv" > "$work/header.csv"
 "$build/acdir-seed" "$work/fresh" "$work/header.csv" >/dev/null || fail "a fresh install"
 data="$work/fresh/NV/AIRCRAFT"
+# acdir-import --install makes the very files of the INSTALL just run, and nothing else.
+"$build/acdir-import" --install "$work/cli" - < /dev/null 2>/dev/null || fail "acdir-import --install"
+[ "$(ls "$work/cli")" = "$(ls "$data")" ] || fail "--install made other files than INSTALL"
+for f in "$data"/*; do
+  cmp -s "$f" "$work/cli/${f##*/}" || fail "--install made another ${f##*/} than INSTALL"
+done
+# Letters code page 437 lacks come in as their nearest forms, from UTF-8 and from Windows-1252.
+printf 'aircraftName,userNotes\r\nLN-\303\230KS,\342\202\254 12 \342\200\223 ok\r\n' > "$work/utf8.csv"
+printf 'aircraftName\r\nPR-G\303O\r\n' > "$work/ansi.csv"
+"$build/acdir-import" -q "$work/cli" "$work/utf8.csv" || fail "names in UTF-8"
+"$build/acdir-import" -q "$work/cli" --encoding windows-1252 "$work/ansi.csv" || fail "Windows-1252"
+"$build/acdir-export" -q "$work/cli" | grep -q '^3,LN-OKS,.*,EUR 12 - OK,' || fail "LN-OKS stored"
+"$build/acdir-export" -q "$work/cli" | grep -q '^4,PR-GAO,' || fail "PR-GAO stored"
 [ "$(status "$build/acdir-import" "$data" --input "$work/first.csv")" = 1 ] \
   || fail "record 2 in use did not give status 1"
 "$build/acdir-import" "$data" --input "$work/first.csv" --replace >/dev/null \
