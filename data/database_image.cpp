@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "data/letter_index.h"
@@ -88,13 +89,34 @@ std::optional<std::string> readIfThere(FileSystem& files, const std::string& pat
   }
 }
 
+// Whether `name` is among `present` (any letter case); every name is when the directory could
+// not be listed.
+bool listed(const std::optional<std::vector<std::string>>& present, const std::string& name) {
+  if (!present) return true;
+  for (const std::string& there : *present) {
+    if (there.size() == name.size() &&
+        std::equal(there.begin(), there.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) ==
+                 std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 DatabaseImage readDatabaseImage(const ToolkitState& p, FileSystem& files) {
   DatabaseImage image = emptyDatabaseImage();
   image.recordIndex.bytes = readIfThere(files, dataFilePath(p, image.recordIndex.name));
   image.aircraft.bytes = readIfThere(files, dataFilePath(p, image.aircraft.name));
+  // The letter files that are there, from one look at the directory: most filing characters
+  // have none, and testing each name would cost a request a name on a share.
+  const std::optional<std::vector<std::string>> present =
+      files.namesMatching(dataFilePath(p, "*.IDX"));
   for (std::size_t i = 0; i < kFilingCharacters.size(); ++i) {
+    if (!listed(present, image.letters[i].name)) continue;
     image.letters[i].bytes = readIfThere(files, *letterFileFor(p, kFilingCharacters[i]));
   }
   return image;

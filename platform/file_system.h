@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace acdir {
 
@@ -107,6 +108,15 @@ class FileSystem {
   // Deletes every file matching the pattern, whose last component may hold "*" and "?"
   // ("C:\NV\AIRCRAFT\*.IDX"). A pattern that matches nothing is not an error.
   virtual void removeMatching(const std::string& dosPattern) = 0;
+  // The names in the directory that match the pattern (as removeMatching takes it:
+  // "C:\NV\*.IDX"), as spelled on the host, in no order, whatever they name (a directory too,
+  // which whoever opens it learns is no file): one look at the directory in place of testing
+  // each name that may be missing. Nothing when the directory cannot be listed, and by default:
+  // the caller then tests each name.
+  virtual std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) {
+    (void)dosPattern;
+    return std::nullopt;
+  }
   // Whole text files. readText of a missing file throws 53.
   virtual std::string readText(const std::string& dosPath) = 0;
   virtual void writeText(const std::string& dosPath, const std::string& content) = 0;

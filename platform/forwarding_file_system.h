@@ -29,6 +29,9 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.openRecordsToRead(dosPath, recordLength);
   }
   void removeMatching(const std::string& dosPattern) override { inner_.removeMatching(dosPattern); }
+  std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) override {
+    return inner_.namesMatching(dosPattern);
+  }
   std::string readText(const std::string& dosPath) override { return inner_.readText(dosPath); }
   void writeText(const std::string& dosPath, const std::string& content) override {
     inner_.writeText(dosPath, content);

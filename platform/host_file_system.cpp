@@ -3,6 +3,7 @@
 // descriptor is opened close-on-exec, so a hand-over to another program leaks none of them.
 #include "platform/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -379,6 +380,45 @@ void HostFileSystem::removeMatching(const std::string& dosPattern) {
     if (::unlink(victim.c_str()) != 0 && errno != ENOENT) throwErrno(errno, victim);
   }
   if (!victims.empty()) syncDirectory(location.directory);
+}
+
+std::optional<std::vector<std::string>> HostFileSystem::namesMatching(
+    const std::string& dosPattern) {
+  ++*activity_;
+  try {
+    HostLocation location = mapper_.resolve(dosPattern, true);
+    if (location.name.empty()) return std::nullopt;
+    const std::string directory = location.directory.native();
+    int fd = -1;
+    const std::shared_ptr<DirectoryNames::Held> held = names_.held();
+    if (held && held->path == directory) {
+      fd = openAtRetrying(held->handle, ".", O_RDONLY | O_DIRECTORY);
+    } else if (names_.anchorHandle() >= 0 && names_.anchor() == directory) {
+      fd = openAtRetrying(names_.anchorHandle(), ".", O_RDONLY | O_DIRECTORY);
+    } else {
+      fd = openAtRetrying(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    }
+    if (fd < 0) return std::nullopt;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != ".." && matchesDosPattern(location.name, name)) {
+        names.push_back(name);
+      }
+    }
+    const bool complete = errno == 0;
+    ::closedir(listing);
+    if (!complete) return std::nullopt;
+    return names;
+  } catch (const DosError&) {
+    return std::nullopt;
+  }
 }
 
 std::string HostFileSystem::readText(const std::string& dosPath) {

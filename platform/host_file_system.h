@@ -67,6 +67,9 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
                                                 std::size_t recordLength) override;
   void removeMatching(const std::string& dosPattern) override;
+  // One read of the directory, through the current or the held directory's handle where it is
+  // one of those (so no path is walked).
+  std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
   void writeCopy(const std::string& originalDosPath, const std::string& dosPath,

@@ -99,11 +99,15 @@ class ReplacingFile {
   std::string error_;
 };
 
-// The device and inode of an existing file (links followed); nothing when there is none.
+// The device and inode of an existing file (links followed), and how many names it has;
+// nothing when there is none. Two identities are the same file when device and inode agree.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+  std::uint64_t names = 1;  // hard links
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
 };
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 

@@ -116,21 +116,28 @@ bool sameLetters(std::string a, std::string b) {
   return a == b;
 }
 
-// Whether `output` names one of the database's own files: the same file as one of them, or a
-// data file's name in the data directory (which a later store would create).
+// Whether `output` names one of the database's own files: a data file's name in the data
+// directory (which a later store would create), reached by any path or symbolic link, or one of
+// its files under another name (a hard link). Only a file with more than one name is held
+// against each file of the database, so that the usual output costs a few stats of the data
+// directory, not a lookup of every name a data file can have.
 bool isDatabaseFile(ToolDatabase& database, const std::string& dir, const std::string& output) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(output, ec);
+  if (ec) path = output;
+  const std::optional<FileIdentity> parent =
+      fileIdentity(path.has_parent_path() ? path.parent_path().string() : ".");
+  if (parent && parent == fileIdentity(dir)) {
+    for (const std::string& name : databaseFileNames()) {
+      if (sameLetters(path.filename().string(), name)) return true;
+    }
+  }
   const std::optional<FileIdentity> target = fileIdentity(output);
+  if (!target || target->names < 2) return false;
   for (const std::string& name : databaseFileNames()) {
     const std::optional<std::string> host =
         database.files().hostPathOf(dataFilePath(database.state(), name));
-    if (target && host && fileIdentity(*host) == target) return true;
-  }
-  const std::filesystem::path path(output);
-  const std::optional<FileIdentity> parent =
-      fileIdentity(path.has_parent_path() ? path.parent_path().string() : ".");
-  if (!parent || parent != fileIdentity(dir)) return false;
-  for (const std::string& name : databaseFileNames()) {
-    if (sameLetters(path.filename().string(), name)) return true;
+    if (host && fileIdentity(*host) == target) return true;
   }
   return false;
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/letter_index.h"
 #include "tests/support/data_scenario.h"
+#include "tests/support/error_of.h"
 
 namespace acdir {
 namespace {
 
+using testing::codeOf;
 using testing::DataScenario;
 using testing::int16s;
 using testing::RunEnd;
@@ -70,6 +74,23 @@ TEST(DatabaseImage, ReadsTheInstalledDatabaseAndCreatesNothing) {
   for (const std::string& op : s.faults.log()) {
     EXPECT_EQ(op.rfind("readText", 0), 0u) << op;
   }
+}
+
+TEST(DatabaseImage, ReadsTheLetterFilesThatAreThereFromOneLookAtTheDirectory) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  s.writeDataFile("7.idx", int16s({2, 5}));  // another letter case, a filing character not A-Z
+  std::filesystem::create_directory(s.hostPath(std::string(DataScenario::kDataDir) + "/#.IDX"));
+  s.faults.clearLog();
+  EXPECT_EQ(codeOf([&] { readDatabaseImage(s.p(), s.faults); }), ErrorCode::kPermissionDenied)
+      << "a directory with a letter file's name is read, and refused, as before";
+  std::filesystem::remove(s.hostPath(std::string(DataScenario::kDataDir) + "/#.IDX"));
+  s.faults.clearLog();
+  const DatabaseImage image = readDatabaseImage(s.p(), s.faults);
+  EXPECT_EQ(*image.letterFile('7')->bytes, int16s({2, 5}));
+  EXPECT_FALSE(image.letterFile('8')->exists());
+  // RECORD.IDX, AIRCRAFT.DAT and the 27 letter files there, each read once; none tested.
+  EXPECT_EQ(s.faults.log().size(), 29u);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,6 +230,25 @@ TEST_F(HostFiles, RemoveMatchingDeletesMatchingFilesOnly) {
   files.removeMatching("\\NV\\*.IDX");  // nothing left to match: no error
   files.removeMatching("\\NV\\aircraft.dat");
   EXPECT_FALSE(tree.has("nv/AIRCRAFT.DAT"));
+}
+
+TEST_F(HostFiles, NamesMatchingListsWhatIsThereNowAsSpelled) {
+  tree.file("nv/A.IDX");
+  tree.file("nv/b.idx");
+  tree.file("nv/AIRCRAFT.DAT");
+  tree.dir("nv/DIR.IDX");  // listed too: whoever reads it learns it is no file
+  tree.file("other/C.IDX");
+  auto sorted = [](std::optional<std::vector<std::string>> names) {
+    if (names) std::sort(names->begin(), names->end());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(sorted(files.namesMatching("\\NV\\*.IDX")), (Names{"A.IDX", "DIR.IDX", "b.idx"}));
+  tree.file("nv/Z.IDX");
+  std::filesystem::remove(tree.root() / "nv" / "A.IDX");
+  EXPECT_EQ(sorted(files.namesMatching("\\nv\\*.idx")), (Names{"DIR.IDX", "Z.IDX", "b.idx"}));
+  EXPECT_EQ(files.namesMatching("\\NV\\*.TXT"), Names{});
+  EXPECT_EQ(files.namesMatching("\\MISSING\\*.IDX"), std::nullopt);
 }
 
 TEST_F(HostFiles, HostPathOfExistingFilesOnly) {

@@ -13,7 +13,7 @@
 //                                                   destroyed unclosed counts its close there
 //   readText                                        1 open, its reads, 1 close
 //   writeText                                       1 open, its writes, 1 fsync, 1 close
-//   removeMatching                                  1 directory read
+//   removeMatching, namesMatching                   1 directory read
 //   replaceWhole                                    1 stat, 1 open, its writes, 1 fsync, a
 //                                                   lock when asked, 1 rename (counted as a
 //                                                   stat), 1 close
@@ -82,6 +82,10 @@ class CountingFileSystem : public ForwardingFileSystem {
   void removeMatching(const std::string& dosPattern) override {
     ++counts_.directoryRead;
     inner().removeMatching(dosPattern);
+  }
+  std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) override {
+    ++counts_.directoryRead;
+    return inner().namesMatching(dosPattern);
   }
   std::string readText(const std::string& dosPath) override {
     ++counts_.open;

@@ -574,8 +574,11 @@ TEST(CsvCommands, ExportWritesWhatItSaysOrSaysWhyNot) {
   ::close(full);
   // Onto the database's own files, by name (in any letter case) or through another name.
   std::filesystem::create_symlink(d.hostPath("NV/AIRCRAFT/AIRCRAFT.DAT"), d.hostPath("link.csv"));
-  for (const std::string& output : {d.directory() + "/AIRCRAFT.DAT", d.directory() + "/c.idx",
-                                    d.directory() + "/Q.IDX", d.csvPath("link.csv")}) {
+  std::filesystem::create_hard_link(d.hostPath("NV/AIRCRAFT/RECORD.IDX"), d.hostPath("hard.csv"));
+  std::filesystem::create_directory_symlink(d.hostPath("NV/AIRCRAFT"), d.hostPath("data"));
+  for (const std::string& output :
+       {d.directory() + "/AIRCRAFT.DAT", d.directory() + "/c.idx", d.directory() + "/Q.IDX",
+        d.csvPath("link.csv"), d.csvPath("hard.csv"), d.csvPath("data") + "/b.idx"}) {
     SCOPED_TRACE(output);
     const ToolRun run = exportCsv({d.directory(), "--output", output});
     EXPECT_EQ(run.status, 2);
