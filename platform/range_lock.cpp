@@ -1,8 +1,9 @@
-// The database lock's bytes taken with F_OFD_SETLKW under a time limit: a per-thread POSIX timer
-// sends a signal whose handler does nothing and is installed without SA_RESTART, so the kernel
-// wait returns EINTR when time is up. The timer fires at the deadline and again every few
-// milliseconds after it, so a signal that lands just before the wait starts cannot leave it
-// waiting for ever.
+// The database lock's bytes: F_OFD_SETLK first, then F_OFD_SETLKW on a helper thread under a
+// per-thread POSIX timer whose signal handler does nothing and is installed without SA_RESTART,
+// so that the kernel wait returns EINTR when time is up (the timer fires at the deadline and
+// again every few milliseconds after it, so a signal that lands just before the wait starts
+// cannot leave it waiting for ever). A kernel wait that outlasts its deadline by the grace is
+// left behind, and that file system's waits poll from then on (range_lock.h).
 #include "platform/range_lock.h"
 
 #include <fcntl.h>
@@ -12,8 +13,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace acdir {
 
@@ -66,31 +73,24 @@ timespec monotonicOf(std::chrono::steady_clock::time_point at) {
                   static_cast<long>(nanos % 1'000'000'000)};
 }
 
-// A timer that signals this thread at the deadline and every kRefireNanos after it, with the
-// signal unblocked while it lives.
+// A timer that signals the thread `thread` at the deadline and every kRefireNanos after it.
 class WakeTimer {
  public:
-  explicit WakeTimer(std::chrono::steady_clock::time_point deadline) {
+  WakeTimer(std::chrono::steady_clock::time_point deadline, pid_t thread) {
     installWakeHandler();
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = wakeSignal();
-    event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    event._sigev_un._tid = thread;
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
     armed_ = true;
     itimerspec when{};
     when.it_value = monotonicOf(deadline);
     when.it_interval = timespec{0, kRefireNanos};
     ::timer_settime(timer_, TIMER_ABSTIME, &when, nullptr);
-    sigset_t wake;
-    sigemptyset(&wake);
-    sigaddset(&wake, wakeSignal());
-    ::pthread_sigmask(SIG_UNBLOCK, &wake, &saved_);
   }
   ~WakeTimer() {
-    if (!armed_) return;
-    ::timer_delete(timer_);
-    ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    if (armed_) ::timer_delete(timer_);
   }
   WakeTimer(const WakeTimer&) = delete;
   WakeTimer& operator=(const WakeTimer&) = delete;
@@ -99,31 +99,138 @@ class WakeTimer {
  private:
   timer_t timer_{};
   bool armed_ = false;
-  sigset_t saved_{};
 };
 
-// Takes one byte's lock; waits in the kernel until `deadline`.
+int kernelSetLockWait(int fd, struct flock* lock) {
+  return ::fcntl(fd, F_OFD_SETLKW, lock);
+}
+
+// The file systems (devices) whose kernel waits no signal ends.
+std::mutex stubbornMutex;
+std::set<dev_t> stubbornDevices;
+
+dev_t deviceOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_dev : dev_t{};
+}
+
+bool waitsStubbornly(int fd) {
+  const std::lock_guard<std::mutex> guard(stubbornMutex);
+  return stubbornDevices.count(deviceOf(fd)) != 0;
+}
+
+void markStubborn(int fd) {
+  const std::lock_guard<std::mutex> guard(stubbornMutex);
+  stubbornDevices.insert(deviceOf(fd));
+}
+
+// One kernel wait, shared by the thread that waits and the one that asked for it.
+struct KernelWait {
+  std::mutex mutex;
+  std::condition_variable changed;
+  pid_t thread = 0;
+  bool done = false;
+  bool leftBehind = false;
+  int result = -1;
+  int error = 0;
+};
+
+// Waits in the kernel on a helper thread, with its own descriptor of the same open file (so the
+// lock it takes is this open file's), until the lock is held, the deadline passes, or it fails.
+// kTimedOut also when the wait was left behind.
+RangeLockStatus waitInKernel(int fd, std::int64_t byte, short type,
+                             std::chrono::steady_clock::time_point deadline, int& error,
+                             KernelLockWait kernelWait) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) {
+    error = errno;
+    return RangeLockStatus::kFailed;
+  }
+  auto wait = std::make_shared<KernelWait>();
+  std::thread([wait, copy, byte, type, deadline, kernelWait] {
+    installWakeHandler();
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, wakeSignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+    {
+      const std::lock_guard<std::mutex> guard(wait->mutex);
+      wait->thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    }
+    wait->changed.notify_all();
+    for (;;) {
+      struct flock lock = byteLock(byte, type);
+      const int result = kernelWait(copy, &lock);
+      const int failure = result == 0 ? 0 : errno;
+      const std::lock_guard<std::mutex> guard(wait->mutex);
+      if (wait->leftBehind) break;  // nobody waits for it now: its descriptor goes, nothing else
+      if (result == 0 || failure != EINTR || std::chrono::steady_clock::now() >= deadline) {
+        wait->done = true;
+        wait->result = result;
+        wait->error = failure;
+        break;
+      }
+    }
+    ::close(copy);
+    wait->changed.notify_all();
+  }).detach();
+
+  std::unique_lock<std::mutex> guard(wait->mutex);
+  wait->changed.wait(guard, [&] { return wait->thread != 0; });
+  const pid_t thread = wait->thread;
+  guard.unlock();
+  const WakeTimer timer(deadline, thread);
+  guard.lock();
+  if (!timer.armed()) {
+    // Nothing could end the wait on time: it is left to end when the lock comes.
+    error = errno;
+    wait->leftBehind = true;
+    return RangeLockStatus::kFailed;
+  }
+  const bool ended =
+      wait->changed.wait_until(guard, deadline + std::chrono::milliseconds(kKernelWaitGraceMillis),
+                               [&] { return wait->done; });
+  if (!ended) {
+    // A file system whose waits no signal ends: this one ends now, the request goes on alone.
+    wait->leftBehind = true;
+    markStubborn(fd);
+    return RangeLockStatus::kTimedOut;
+  }
+  if (wait->result == 0) return RangeLockStatus::kHeld;
+  error = wait->error;
+  if (unsupported(error)) return RangeLockStatus::kUnsupported;
+  if (error == EINTR) return RangeLockStatus::kTimedOut;
+  return RangeLockStatus::kFailed;
+}
+
+// Tries without blocking every kLockRetryMillis until the deadline.
+RangeLockStatus retryOnTheClock(int fd, std::int64_t byte, short type,
+                                std::chrono::steady_clock::time_point deadline, int& error) {
+  for (;;) {
+    const auto next =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockRetryMillis);
+    if (next >= deadline) return RangeLockStatus::kTimedOut;
+    std::this_thread::sleep_until(next);
+    struct flock lock = byteLock(byte, type);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return RangeLockStatus::kHeld;
+    error = errno;
+    if (unsupported(error)) return RangeLockStatus::kUnsupported;
+    if (error != EAGAIN && error != EACCES && error != EINTR) return RangeLockStatus::kFailed;
+  }
+}
+
+// Takes one byte's lock, waiting until `deadline`.
 RangeLockStatus lockByte(int fd, std::int64_t byte, short type,
-                         std::chrono::steady_clock::time_point deadline, int& error) {
+                         std::chrono::steady_clock::time_point deadline, int& error,
+                         KernelLockWait kernelWait) {
   struct flock lock = byteLock(byte, type);
   if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return RangeLockStatus::kHeld;
   error = errno;
   if (unsupported(error)) return RangeLockStatus::kUnsupported;
   if (error != EAGAIN && error != EACCES && error != EINTR) return RangeLockStatus::kFailed;
   if (std::chrono::steady_clock::now() >= deadline) return RangeLockStatus::kTimedOut;
-  WakeTimer timer(deadline);
-  if (!timer.armed()) {
-    error = errno;
-    return RangeLockStatus::kFailed;
-  }
-  for (;;) {
-    lock = byteLock(byte, type);
-    if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0) return RangeLockStatus::kHeld;
-    error = errno;
-    if (unsupported(error)) return RangeLockStatus::kUnsupported;
-    if (error != EINTR) return RangeLockStatus::kFailed;
-    if (std::chrono::steady_clock::now() >= deadline) return RangeLockStatus::kTimedOut;
-  }
+  if (waitsStubbornly(fd)) return retryOnTheClock(fd, byte, type, deadline, error);
+  return waitInKernel(fd, byte, type, deadline, error, kernelWait);
 }
 
 void unlockByte(int fd, std::int64_t byte) {
@@ -134,11 +241,13 @@ void unlockByte(int fd, std::int64_t byte) {
 }  // namespace
 
 RangeLockStatus lockDatabaseRange(int fd, LockMode mode,
-                                  std::chrono::steady_clock::time_point deadline, int& error) {
+                                  std::chrono::steady_clock::time_point deadline, int& error,
+                                  KernelLockWait kernelWait) {
+  if (kernelWait == nullptr) kernelWait = kernelSetLockWait;
   const short type = mode == LockMode::kShared ? F_RDLCK : F_WRLCK;
-  RangeLockStatus status = lockByte(fd, kLockGateByte, type, deadline, error);
+  RangeLockStatus status = lockByte(fd, kLockGateByte, type, deadline, error, kernelWait);
   if (status != RangeLockStatus::kHeld) return status;
-  status = lockByte(fd, kLockDatabaseByte, type, deadline, error);
+  status = lockByte(fd, kLockDatabaseByte, type, deadline, error, kernelWait);
   unlockByte(fd, kLockGateByte);
   return status;
 }

@@ -9,14 +9,25 @@
 //       finish stops new readers from coming in before it (a stream of readers cannot starve it).
 // A program that knows only the database byte still excludes and is excluded correctly.
 //
-// Waiting happens in the kernel (F_OFD_SETLKW); the time limit is a per-thread timer whose
-// signal, installed without SA_RESTART, interrupts the wait. Open file description locks belong
-// to the open file, not the process: closing another descriptor of the same file keeps them,
-// and they go when their descriptor is closed or the process ends.
+// The wait's contract: a lock held by another program is waited for, and the wait ends by the
+// deadline on every file system. The first try takes the lock without blocking (F_OFD_SETLK).
+// When it is held elsewhere the wait happens in the kernel (F_OFD_SETLKW) on a helper thread,
+// whose per-thread timer signal, installed without SA_RESTART, interrupts it at the deadline.
+// Some file systems forward locks but let no signal end a waiting request (a FUSE file system
+// without interrupts): when the kernel wait has not ended shortly after its deadline, it is
+// left behind (its thread ends whenever the request does, and then closes its own descriptor
+// without taking anything), the wait ends on time, and from then on every wait on that file
+// system (its device) takes the lock without blocking, retried on the clock every
+// kLockRetryMillis, the gate byte held meanwhile as in the kernel wait (so a waiting writer
+// still keeps new readers out). Open file description locks belong to the open file, not the
+// process: closing another descriptor of the same file keeps them, and they go when their
+// description's last descriptor is closed or the process ends.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+
+struct flock;
 
 #include "platform/file_system.h"
 
@@ -30,7 +41,18 @@ enum class RangeLockStatus { kHeld, kTimedOut, kUnsupported, kFailed };
 // Takes the database lock on the open file `fd` (open to read for kShared, to read and write
 // for kExclusive) by the gate protocol above, waiting until `deadline` at the latest. kFailed
 // leaves the host's errno in `error`; kUnsupported names a file system without such locks.
+// After anything but kHeld the caller closes `fd`: a kernel wait left behind may still be granted
+// to its open file later, and such a lock goes with the file's last descriptor.
+// `kernelWait` stands in for the kernel's blocking lock call (a test gives one that no signal
+// ends); it returns 0 or -1 with errno, as fcntl(F_OFD_SETLKW) does.
+using KernelLockWait = int (*)(int fd, struct flock* lock);
 RangeLockStatus lockDatabaseRange(int fd, LockMode mode,
-                                  std::chrono::steady_clock::time_point deadline, int& error);
+                                  std::chrono::steady_clock::time_point deadline, int& error,
+                                  KernelLockWait kernelWait = nullptr);
+
+// How often a wait that does not block tries again.
+inline constexpr int kLockRetryMillis = 20;
+// How long after its deadline a kernel wait may take to end before it is left behind.
+inline constexpr int kKernelWaitGraceMillis = 200;
 
 }  // namespace acdir

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -137,6 +138,40 @@ TEST_F(RangeLock, WaitingWriterGoesBeforeNewReaders) {
   reader.release();
   writing.join();
   EXPECT_EQ(writer, Status::kHeld);
+}
+
+// A wait that no signal ends (a file system that forwards locks but not interrupts, stood in for
+// by a kernel wait that retries on EINTR) still ends at its limit, long before the holder lets
+// go; from then on that file system's waits retry on the clock, and one takes the lock once the
+// holder has let go.
+int waitThatNoSignalEnds(int fd, struct flock* lock) {
+  int result = 0;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLKW, lock);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+TEST_F(RangeLock, AWaitThatNoSignalEndsStillEndsAtItsLimit) {
+  LockHolder other(path(), LockMode::kExclusive, 3s);
+  const auto holderStarted = Clock::now();
+  int error = 0;
+  int fd = ::open(path().c_str(), O_RDWR);
+  EXPECT_EQ(lockDatabaseRange(fd, LockMode::kExclusive, Clock::now() + 300ms, error,
+                              waitThatNoSignalEnds),
+            RangeLockStatus::kTimedOut);
+  EXPECT_LT(Clock::now() - holderStarted, 2500ms) << "the wait lasted until the holder let go";
+  ::close(fd);
+  fd = ::open(path().c_str(), O_RDWR);
+  EXPECT_EQ(lockDatabaseRange(fd, LockMode::kExclusive, Clock::now() + 200ms, error,
+                              waitThatNoSignalEnds),
+            RangeLockStatus::kTimedOut);
+  EXPECT_EQ(
+      lockDatabaseRange(fd, LockMode::kExclusive, Clock::now() + 10s, error, waitThatNoSignalEnds),
+      RangeLockStatus::kHeld);
+  EXPECT_GE(Clock::now() - holderStarted, 2900ms) << "taken while the holder held it";
+  EXPECT_FALSE(othersCanLock(path(), LockMode::kShared));
+  ::close(fd);
 }
 
 }  // namespace
