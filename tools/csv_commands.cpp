@@ -56,7 +56,8 @@ constexpr const char* kImportUsage =
     "  -d, --delimiter SEP  the field separator: , (the default), ; or tab\n"
     "  -n, --dry-run        check every row and say what would be stored; write nothing\n"
     "      --replace        rewrite a record whose number is in use instead of skipping its row\n"
-    "      --duplicates WHAT  a row without a number whose name is stored under another number\n"
+    "      --duplicates WHAT\n"
+    "                       a row without a number whose name is stored under another number\n"
     "                       with other values: skip (the default), add or update (rewrite the\n"
     "                       one stored record of that name); a row equal to a stored record is\n"
     "                       never stored again\n"
@@ -75,8 +76,8 @@ constexpr const char* kImportUsage =
     "                       lock (nothing then keeps other programs out)\n"
     "  -h, --help           show this help\n"
     "      --version        show the version\n"
-    "Exit status: 0 every row stored, 1 some rows skipped or not fitting, 2 could not run or\n"
-    "stopped.\n";
+    "Exit status: 0 every row stored (or stored already), 1 some rows refused, skipped as\n"
+    "duplicates or not fitting, 2 could not run or stopped.\n";
 
 const ProgramSpec kExport{
     "acdir-export",
