@@ -13,20 +13,6 @@
 
 namespace acdir {
 
-std::int16_t indexValue(std::string_view bytes, std::int64_t record) {
-  std::array<std::uint8_t, 2> pair{};
-  const std::uint64_t at = static_cast<std::uint64_t>(record - 1) * kIndexRecordLength;
-  if (record >= 1 && at < bytes.size()) {
-    pair[0] = static_cast<std::uint8_t>(bytes[at]);
-    if (at + 1 < bytes.size()) pair[1] = static_cast<std::uint8_t>(bytes[at + 1]);
-  }
-  return decodeInt16(pair);
-}
-
-std::int64_t indexRecordCount(std::string_view bytes) {
-  return static_cast<std::int64_t>((bytes.size() + kIndexRecordLength - 1) / kIndexRecordLength);
-}
-
 AircraftRecord recordAt(std::string_view bytes, std::int64_t position) {
   AircraftRecord record;
   if (position < 1) return record;
@@ -40,14 +26,6 @@ AircraftRecord recordAt(std::string_view bytes, std::int64_t position) {
 
 std::int64_t recordCount(std::string_view bytes) {
   return static_cast<std::int64_t>((bytes.size() + kRecordLength - 1) / kRecordLength);
-}
-
-std::vector<std::int16_t> letterEntries(std::string_view bytes) {
-  const int last = effectiveLastEntry(indexValue(bytes, 1), bytes.size());
-  std::vector<std::int16_t> entries;
-  entries.reserve(static_cast<std::size_t>(last - 1));
-  for (int k = 2; k <= last; ++k) entries.push_back(indexValue(bytes, k));
-  return entries;
 }
 
 std::int16_t DatabaseImage::slotOf(int number) const {

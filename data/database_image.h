@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/letter_index.h"
 #include "data/record_layout.h"
 #include "platform/file_system.h"
 
@@ -25,16 +26,10 @@ namespace acdir {
 
 struct ToolkitState;
 
-// Record `record` (1-based) of an index file's bytes.
-std::int16_t indexValue(std::string_view bytes, std::int64_t record);
-// The records an index file's bytes hold, a half record at the end counted.
-std::int64_t indexRecordCount(std::string_view bytes);
 // The 236 bytes at `position` (1-based) of AIRCRAFT.DAT's bytes.
 AircraftRecord recordAt(std::string_view bytes, std::int64_t position);
 // The positions AIRCRAFT.DAT's bytes hold, a record cut short at the end counted.
 std::int64_t recordCount(std::string_view bytes);
-// The entries of a letter file's bytes: records 2 to effectiveLastEntry, in file order.
-std::vector<std::int16_t> letterEntries(std::string_view bytes);
 
 // One file: its name in the data directory and its bytes, nothing when it does not exist.
 struct FileImage {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "data/data_state.h"
-#include "data/record_file.h"
+#include "data/data_files.h"
 #include "platform/error_code.h"
 
 namespace acdir {

@@ -32,33 +32,11 @@
 #include <optional>
 #include <string>
 
+#include "data/data_state.h"
 #include "platform/error_code.h"
 #include "platform/file_system.h"
 
 namespace acdir {
-
-struct DataState;
-
-// How this run waits for the lock; the data layer's part of the program-wide state.
-struct DatabaseLocking {
-  // The program waits 5 s for another program's lock; the tools set 30 s.
-  std::chrono::milliseconds limit{5000};
-  // A wait longer than this tells `waiting` once, then goes on waiting to the limit; when that
-  // wait ends, the lock taken or not, `waitOver` is told (the program takes its notice down).
-  std::chrono::milliseconds noticeAfter{1000};
-  std::function<void()> waiting;
-  std::function<void()> waitOver;
-  // Told once per run, with the reason, when no lock could be taken (see above).
-  std::function<void(const std::string& reason)> unlocked;
-  bool unlockedTold = false;
-  // The user's word that a file system without locks may be changed without them (the tools'
-  // --no-lock, the program's own setting).
-  bool withoutLocks = false;
-  // The locks this run holds now, the mode of the outermost and the outermost itself.
-  int depth = 0;
-  LockMode heldMode = LockMode::kShared;
-  class DatabaseLock* outermost = nullptr;
-};
 
 // The detail of the DosError 75 thrown when the limit passes.
 inline constexpr const char* kDatabaseInUseText = "the directory is in use by another program";

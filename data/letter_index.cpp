@@ -5,16 +5,20 @@
 #include <array>
 #include <string_view>
 
-#include "data/database_image.h"
 #include "data/record_file.h"
 
 namespace acdir {
 
+namespace {
+
+// Whether `c` can start a file name under the filing rule.
 bool canStartFileName(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   constexpr std::string_view kSigns = "!#$%&'()-@^_`{}~";
   return kSigns.find(c) != std::string_view::npos;
 }
+
+}  // namespace
 
 std::optional<char> filingCharacterOf(std::string_view name) {
   if (name.empty() || !canStartFileName(name.front())) return std::nullopt;
@@ -32,6 +36,14 @@ std::optional<std::string> letterFileFor(const ToolkitState& p, char first) {
 std::optional<std::string> letterFileForName(const ToolkitState& p, std::string_view name) {
   if (name.empty()) return std::nullopt;
   return letterFileFor(p, name.front());
+}
+
+std::vector<std::int16_t> letterEntries(std::string_view bytes) {
+  const int last = effectiveLastEntry(indexValue(bytes, 1), bytes.size());
+  std::vector<std::int16_t> entries;
+  entries.reserve(static_cast<std::size_t>(last - 1));
+  for (int k = 2; k <= last; ++k) entries.push_back(indexValue(bytes, k));
+  return entries;
 }
 
 LetterIndex::LetterIndex(FileSystem& files, const std::string& path, Access access)

@@ -32,9 +32,6 @@
 
 namespace acdir {
 
-// Whether `c` can start a file name under the filing rule above.
-bool canStartFileName(char c);
-
 // Every character a letter file can be named by, in the order the tools visit them: the
 // letters, the digits, then the signs.
 inline constexpr std::string_view kFilingCharacters =
@@ -53,6 +50,9 @@ constexpr bool letterFileHasRoom(int lastEntry, int count) {
 // is `fileSize` bytes long, after the corrupt readings above: 1 when there is none, never beyond
 // the whole records of the file.
 int effectiveLastEntry(std::int16_t stored, std::uint64_t fileSize);
+
+// The entries of a letter file's bytes: records 2 to effectiveLastEntry, in file order.
+std::vector<std::int16_t> letterEntries(std::string_view bytes);
 
 // The character a stored name is filed under: its first, a lower-case letter upper-cased;
 // nothing for an empty name or a first character that cannot start a file name.

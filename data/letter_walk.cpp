@@ -56,14 +56,16 @@ void readDataFiles(DataState& p, const std::vector<std::vector<std::int16_t>>& l
   snapshot.firstPosition = lowest;
 }
 
-}  // namespace
-
+// The entries of the letter file at `path` (records 2 to its lastEntry), read whole. Throws
+// DosError on a disk fault.
 std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string& path) {
   LetterIndex letters(files, path, LetterIndex::Access::kRead);
   std::vector<std::int16_t> entries = letters.entries();
   letters.close();
   return entries;
 }
+
+}  // namespace
 
 const std::vector<std::int16_t>& WalkSnapshot::entriesOf(std::size_t i) const {
   if (i + 1 == letters.size() && letterFault) throw *letterFault;

@@ -53,10 +53,6 @@ struct WalkSnapshot {
   const std::vector<std::int16_t>& entriesOf(std::size_t i) const;
 };
 
-// The entries of the letter file at `path` (records 2 to its lastEntry, data/letter_index.h),
-// read whole. Throws DosError on a disk fault.
-std::vector<std::int16_t> readLetterEntries(FileSystem& files, const std::string& path);
-
 // Reads the letter files at `letterPaths` in order (up to the first that cannot be read), then,
 // when they hold an entry, RECORD.IDX whole and, of AIRCRAFT.DAT, the span from the lowest to the
 // highest position that the entries' slots name (nothing when none names one), each after

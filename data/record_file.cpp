@@ -11,10 +11,6 @@
 
 namespace acdir {
 
-std::string dataFilePath(const ToolkitState& p, std::string_view fileName) {
-  return p.parameters.aircraftDirectory + std::string(fileName);
-}
-
 std::optional<std::string> dataFileIfThere(DataState& p, std::string_view fileName) {
   std::string path = dataFilePath(p, fileName);
   // The database lock holds RECORD.IDX open: while it is held, the file is there.

@@ -1,5 +1,5 @@
-// The record file AIRCRAFT.DAT and the record index RECORD.IDX: the file names in the aircraft
-// data directory, and the two operations that move the working record between disk and memory
+// The record file AIRCRAFT.DAT and the record index RECORD.IDX (named in data/data_files.h): the
+// existence test of a data file, and the two operations that move the working record between disk and memory
 // (readRecord, writeRecord). The record store (data/record_store.h) binds positions and makes
 // every change of the record screens from these.
 //
@@ -25,14 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "data/data_files.h"
 #include "data/data_state.h"
 #include "data/record_layout.h"
 #include "platform/file_system.h"
 
 namespace acdir {
-
-constexpr std::string_view kRecordIndexFile = "RECORD.IDX";
-constexpr std::string_view kAircraftFile = "AIRCRAFT.DAT";
 
 constexpr int kFirstRecordNumber = 2;
 constexpr int kLastRecordNumber = 9999;
@@ -43,10 +41,6 @@ constexpr int kLastPosition = 32767;     // the largest position a 16-bit slot c
 constexpr bool isRecordNumber(int number) {
   return number >= kFirstRecordNumber && number <= kLastRecordNumber;
 }
-
-// The aircraft data directory followed directly by `fileName` (the directory string carries
-// its own trailing backslash; nothing is inserted).
-std::string dataFilePath(const ToolkitState& p, std::string_view fileName);
 
 // The path of data file `fileName` when it exists; otherwise there is none. Every data
 // operation tests its file this way first, as opening a missing file would create it. RECORD.IDX

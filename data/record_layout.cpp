@@ -52,4 +52,18 @@ std::array<std::uint8_t, 2> encodeInt16(std::int16_t value) {
   return {static_cast<std::uint8_t>(u & 0xFF), static_cast<std::uint8_t>(u >> 8)};
 }
 
+std::int16_t indexValue(std::string_view bytes, std::int64_t record) {
+  std::array<std::uint8_t, 2> pair{};
+  const std::uint64_t at = static_cast<std::uint64_t>(record - 1) * kIndexRecordLength;
+  if (record >= 1 && at < bytes.size()) {
+    pair[0] = static_cast<std::uint8_t>(bytes[at]);
+    if (at + 1 < bytes.size()) pair[1] = static_cast<std::uint8_t>(bytes[at + 1]);
+  }
+  return decodeInt16(pair);
+}
+
+std::int64_t indexRecordCount(std::string_view bytes) {
+  return static_cast<std::int64_t>((bytes.size() + kIndexRecordLength - 1) / kIndexRecordLength);
+}
+
 }  // namespace acdir

@@ -101,4 +101,10 @@ std::string fitToWidth(std::string_view text, int width);
 std::int16_t decodeInt16(std::span<const std::uint8_t, 2> bytes);
 std::array<std::uint8_t, 2> encodeInt16(std::int16_t value);
 
+// Record `record` (1-based) of an index file's bytes: 0 past the end; a half record at the end
+// reads its one byte as the low byte, as a read past the end gives zero bytes.
+std::int16_t indexValue(std::string_view bytes, std::int64_t record);
+// The records an index file's bytes hold, a half record at the end counted.
+std::int64_t indexRecordCount(std::string_view bytes);
+
 }  // namespace acdir
