@@ -21,7 +21,52 @@ std::span<std::uint8_t> bytesOf(std::string& s) {
   return std::span(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
 }
 
-// RECORD.IDX, then the span of AIRCRAFT.DAT that the entries' slots name. Throws DosError.
+// Records of AIRCRAFT.DAT that lie at most this many records apart are read in one request: on a
+// share, a gap that short (3.8 KB) costs less than a request of its own.
+constexpr std::int64_t kGapRecords = 16;
+// The most reads of AIRCRAFT.DAT a walk makes for its runs: beyond that, the runs closest
+// together are read as one, so that records scattered over the whole file cost a few requests.
+constexpr std::size_t kMostRuns = 8;
+
+struct Run {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+// The runs of positions to read of AIRCRAFT.DAT for `positions` (sorted, distinct).
+std::vector<Run> runsOf(const std::vector<std::int64_t>& positions) {
+  std::vector<Run> runs;
+  for (std::int64_t at : positions) {
+    if (!runs.empty() && at - runs.back().last - 1 <= kGapRecords) {
+      runs.back().last = at;
+    } else {
+      runs.push_back({at, at});
+    }
+  }
+  if (runs.size() <= kMostRuns) return runs;
+  // Keep the kMostRuns - 1 widest gaps; every other gap is read.
+  std::vector<std::size_t> gaps(runs.size() - 1);
+  for (std::size_t i = 0; i < gaps.size(); ++i) gaps[i] = i;
+  std::nth_element(gaps.begin(), gaps.begin() + (kMostRuns - 1), gaps.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return runs[a + 1].first - runs[a].last > runs[b + 1].first - runs[b].last;
+                   });
+  std::vector<bool> split(gaps.size(), false);
+  for (std::size_t i = 0; i + 1 < kMostRuns; ++i) split[gaps[i]] = true;
+  std::vector<Run> merged{runs.front()};
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    if (split[i - 1]) {
+      merged.push_back(runs[i]);
+    } else {
+      merged.back().last = runs[i].last;
+    }
+  }
+  return merged;
+}
+
+// RECORD.IDX, then the runs of AIRCRAFT.DAT that the entries' slots name, into a copy of the
+// span from the lowest to the highest (what lies between runs stays zero: no entry names it).
+// Throws DosError.
 void readDataFiles(DataState& p, const std::vector<std::vector<std::int16_t>>& letters,
                    WalkSnapshot& snapshot) {
   FileSystem& fs = p.devices.files;
@@ -33,24 +78,30 @@ void readDataFiles(DataState& p, const std::vector<std::vector<std::int16_t>>& l
     snapshot.index = leadingBytes(*index, kIndexRecordCount * kIndexRecordLength);
     index->close();
   }
-  std::int64_t lowest = 0;
-  std::int64_t highest = 0;
+  std::vector<std::int64_t> positions;
   for (const std::vector<std::int16_t>& entries : letters) {
     for (std::int16_t number : entries) {
       if (!isRecordNumber(number)) continue;
       const std::int16_t slot = indexValue(*snapshot.index, number);
-      if (slot < 1) continue;
-      lowest = lowest == 0 ? slot : std::min<std::int64_t>(lowest, slot);
-      highest = std::max<std::int64_t>(highest, slot);
+      if (slot >= 1) positions.push_back(slot);
     }
   }
-  if (highest == 0) return;  // no entry names a record: AIRCRAFT.DAT is not needed
+  if (positions.empty()) return;  // no entry names a record: AIRCRAFT.DAT is not needed
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  const std::int64_t lowest = positions.front();
+  const std::int64_t highest = positions.back();
   snapshot.dataFaultInRecords = true;
   const std::string dataPath = dataFilePath(p, kAircraftFile);
   if (!p.console.fileExists(dataPath)) return;
   std::unique_ptr<RecordFile> data = fs.openRecordsToRead(dataPath, kRecordLength);
   std::string bytes(static_cast<std::size_t>(highest - lowest + 1) * kRecordLength, '\0');
-  data->readSpan(lowest, bytesOf(bytes));
+  for (const Run& run : runsOf(positions)) {
+    data->readSpan(
+        run.first,
+        bytesOf(bytes).subspan(static_cast<std::size_t>(run.first - lowest) * kRecordLength,
+                               static_cast<std::size_t>(run.last - run.first + 1) * kRecordLength));
+  }
   data->close();
   snapshot.records = std::move(bytes);
   snapshot.firstPosition = lowest;

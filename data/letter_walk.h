@@ -1,9 +1,9 @@
 // The walk of letter files that the name scan and the listings share, from a snapshot read at
 // their start under one shared database lock (data/database_lock.h), let go before the walk
-// begins: each file the walk needs is opened once, read in one request and closed (the letter
-// files and RECORD.IDX as far as they can hold entries and slots, and of AIRCRAFT.DAT the span
-// of positions the entries name),
-// and the walk then goes through the entries in file order from memory. A walk that pauses for a
+// begins: each file the walk needs is opened once, read and closed (the letter files and
+// RECORD.IDX as far as they can hold entries and slots, each in one request, and of AIRCRAFT.DAT
+// the records the entries name, in at most eight reads of the runs they lie in), and the walk
+// then goes through the entries in file order from memory. A walk that pauses for a
 // key so holds no file open and no lock, and a file changed or removed while it runs does not
 // disturb it.
 //
@@ -54,8 +54,9 @@ struct WalkSnapshot {
 };
 
 // Reads the letter files at `letterPaths` in order (up to the first that cannot be read), then,
-// when they hold an entry, RECORD.IDX whole and, of AIRCRAFT.DAT, the span from the lowest to the
-// highest position that the entries' slots name (nothing when none names one), each after
+// when they hold an entry, RECORD.IDX whole and, of AIRCRAFT.DAT, the positions that the
+// entries' slots name (nothing when none names one; records at most 16 apart read together,
+// and at most 8 reads, the runs closest together merged first), each after
 // testing that it exists; a missing data file stays missing. Everything is read under one shared
 // database lock (data/database_lock.h), let go when this returns. Raises nothing: faults are
 // kept (a lock another program held past the limit as the data files' fault).

@@ -205,6 +205,44 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
   EXPECT_TRUE(noMatchesWasShown(s));
 }
 
+// The scan reads of AIRCRAFT.DAT only the runs of records its letter names: records close
+// together in one read, a long stretch of other letters' records between two runs not at all,
+// and never more than eight reads however scattered the records lie.
+TEST(LookupReads, TheScanReadsTheRunsOfItsLettersRecords) {
+  DataScenario s;
+  ASSERT_EQ(s.install(), RunEnd::kReturned);
+  Program& p = s.p();
+  // Positions 3 to 5 and 46 under B; 6 to 45 under C (SKYHAWK is at 2, under S).
+  for (int n = 3; n <= 5; ++n) s.store(n, {.name = "BARON " + std::to_string(n)});
+  for (int n = 6; n <= 45; ++n) s.store(n, {.name = "CUB " + std::to_string(n)});
+  s.store(46, {.name = "BARON 46"});
+  auto recordReads = [&](const std::string& typed) {
+    s.faults.clearLog();
+    p.workingRecord.recordNumber = 0;
+    p.lineEntry.typedText = typed;
+    EXPECT_EQ(s.run([&] { lookupSelection(p, p.records); }), RunEnd::kReturned);
+    std::vector<std::string> reads;
+    std::string file;
+    for (const std::string& op : s.faults.log()) {
+      if (op.rfind("open", 0) == 0) file = op;
+      if (op.rfind("read ", 0) == 0 && file.find("AIRCRAFT.DAT") != std::string::npos) {
+        reads.push_back(op);
+      }
+    }
+    return reads;
+  };
+  EXPECT_EQ(recordReads("BARON 4"), (std::vector<std::string>{"read 3+708", "read 46+236"}));
+  EXPECT_EQ(p.workingRecord.recordNumber, 0) << "4 and 46 match";
+  EXPECT_EQ(recordReads("CUB 7"), (std::vector<std::string>{"read 6+9440"}));
+  EXPECT_EQ(p.workingRecord.recordNumber, 7);
+  // C's records every 20 positions from 47 on: each alone by more than 16, at most 8 reads.
+  for (int n = 47; n <= 47 + 20 * 19; ++n) {
+    s.store(n, {.name = (n - 47) % 20 == 0 ? "CUB " + std::to_string(n) : "ZLIN"});
+  }
+  const std::vector<std::string> scattered = recordReads("CUB 9999");
+  EXPECT_EQ(scattered.size(), 8u);
+}
+
 TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
   // Many entries, and no record that can be read: the notice shows once, not once per entry,
   // and " NO MATCHES " not at all.
