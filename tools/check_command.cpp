@@ -13,10 +13,12 @@
 #include "data/record_file.h"
 #include "platform/command_line.h"
 #include "platform/error_code.h"
+#include "platform/stop_signals.h"
 #include "platform/stream_files.h"
 #include "platform/system_clock.h"
 #include "tools/database_check.h"
 #include "tools/repair_writer.h"
+#include "tools/share_lock_test.h"
 #include "tools/tool_database.h"
 #include "tools/tool_options.h"
 
@@ -35,6 +37,10 @@ constexpr const char* kUsage =
     "                   the database, then give up with status 2\n"
     "      --no-lock    on a file system that takes no locks, repair without the database\n"
     "                   lock (nothing then keeps other programs out)\n"
+    "      --hold-lock SECONDS  take the database lock and hold it this long (or until Ctrl+C),\n"
+    "                   for --lock-test on another machine; checks nothing\n"
+    "      --lock-test  say whether a lock held on another machine (--hold-lock there) is seen\n"
+    "                   here: exit 0 when it is, 1 when this share keeps locks to itself\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "Exit status: 0 nothing found, 1 faults found or repaired (or remarks), 2 could not run or a\n"
@@ -46,7 +52,9 @@ const ProgramSpec kCheck{"acdir-check",
                           {"plausible", 'p', false},
                           {"quiet", 'q', false},
                           {kWaitOption, 0, true},
-                          {kNoLockOption, 0, false}}};
+                          {kNoLockOption, 0, false},
+                          {"hold-lock", 0, true},
+                          {"lock-test", 0, false}}};
 
 int currentYear() {
   return SystemClock().localNow().year;
@@ -207,10 +215,23 @@ int runCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   int status = kUsageError;
   const std::optional<std::chrono::milliseconds> limit = lockWaitLimit(kCheck, line, status, err);
   if (!limit) return status;
+  std::optional<std::chrono::milliseconds> hold;
+  if (line.value("hold-lock")) {
+    hold = secondsValue(kCheck, line, "hold-lock", {}, status, err);
+    if (!hold) return status;
+  }
+  if ((hold || line.has("lock-test")) &&
+      (line.has("repair") || line.has("plausible") || (hold && line.has("lock-test")))) {
+    return usageError(kCheck, "--hold-lock and --lock-test go with no other check option", err);
+  }
   try {
+    std::optional<StopSignals> stop;  // Ctrl+C ends --hold-lock early, and a check at once
+    if (hold) stop.emplace();
     ToolDatabase database(dir);
     database.reportLockingOn(err, "acdir-check", *limit, line.has(kNoLockOption));
     if (!holdsDatabase(database, dir, err, "acdir-check")) return 2;
+    if (hold) return holdDatabaseLock(database, dir, *hold, *stop, out, err);
+    if (line.has("lock-test")) return testDatabaseLock(database, dir, out, err);
     status = CheckRun(database, dir, line, out, err).run();
   } catch (const DosError& e) {
     err << "acdir-check: " << failureText(dir, *limit, e) << '\n';

@@ -14,11 +14,13 @@
 
 namespace acdir {
 
-std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& program,
-                                                       const CommandLine& line, int& status,
-                                                       std::ostream& err) {
-  const std::optional<std::string> text = line.value(kWaitOption);
-  if (!text) return ToolDatabase::kToolLockLimit;
+std::optional<std::chrono::milliseconds> secondsValue(const ProgramSpec& program,
+                                                      const CommandLine& line,
+                                                      std::string_view option,
+                                                      std::chrono::milliseconds fallback,
+                                                      int& status, std::ostream& err) {
+  const std::optional<std::string> text = line.value(option);
+  if (!text) return fallback;
   double seconds = -1;
   std::size_t used = 0;
   try {
@@ -27,11 +29,19 @@ std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& progra
     used = 0;
   }
   if (text->empty() || used != text->size() || !(seconds >= 0 && seconds <= 3600)) {
-    status = usageError(
-        program, "--wait needs a number of seconds from 0 to 3600, not \"" + *text + "\"", err);
+    status = usageError(program,
+                        "--" + std::string(option) +
+                            " needs a number of seconds from 0 to 3600, not \"" + *text + "\"",
+                        err);
     return std::nullopt;
   }
   return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+}
+
+std::optional<std::chrono::milliseconds> lockWaitLimit(const ProgramSpec& program,
+                                                       const CommandLine& line, int& status,
+                                                       std::ostream& err) {
+  return secondsValue(program, line, kWaitOption, ToolDatabase::kToolLockLimit, status, err);
 }
 
 bool holdsDatabase(ToolDatabase& database, const std::string& directory, std::ostream& err,

@@ -16,6 +16,15 @@ class ToolDatabase;
 class CommandLine;
 struct ProgramSpec;
 
+// The value of the option `option` taken as SECONDS (0 to 3600, to the millisecond), `fallback`
+// without it; for any other value a usage error (printed) with its status in `status`, and
+// nothing.
+std::optional<std::chrono::milliseconds> secondsValue(const ProgramSpec& program,
+                                                      const CommandLine& line,
+                                                      std::string_view option,
+                                                      std::chrono::milliseconds fallback,
+                                                      int& status, std::ostream& err);
+
 // --wait SECONDS, taken by the tools that read the database: how long to wait for another
 // program's database lock.
 inline constexpr const char* kWaitOption = "wait";

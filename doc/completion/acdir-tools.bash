@@ -10,7 +10,9 @@
 # The long options of TOOL.
 _acdir_tools_options() {
   case $1 in
-  acdir-check) echo '--repair --plausible --quiet --wait --no-lock --help --version' ;;
+  acdir-check)
+    echo '--repair --plausible --quiet --wait --no-lock --hold-lock --lock-test --help --version'
+    ;;
   acdir-export) echo '--output --encoding --quiet --wait --help --version' ;;
   acdir-import)
     echo '--input --delimiter --encoding --dry-run --replace --duplicates --truncate --verbatim' \
@@ -29,6 +31,7 @@ _acdir_tools_valued() {
   acdir-print:-d | *:--printer) echo --printer ;;
   *:--paper) echo --paper ;;
   *:--wait) echo --wait ;;
+  *:--hold-lock) echo --hold-lock ;;
   *:--encoding) echo --encoding ;;
   *:--duplicates) echo --duplicates ;;
   esac
@@ -73,7 +76,7 @@ _acdir_tools() {
     done
     return
     ;;
-  --wait) return ;; # a number of seconds
+  --wait | --hold-lock) return ;; # a number of seconds
   --encoding)
     # shellcheck disable=SC2207 # fixed words
     COMPREPLY=($(compgen -W 'utf-8 windows-1252 latin-1 cp437' -- "$cur"))

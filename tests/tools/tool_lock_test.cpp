@@ -1,12 +1,16 @@
 // The tools and another program's database lock: a wait that ends when the lock goes (said once
 // on standard error after a second), a wait past --wait that ends with status 2 and changes
 // nothing, readers that share the lock while a repair waits for it, and a --wait that is no time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/fault_file_system.h"
@@ -17,6 +21,7 @@
 #include "tools/csv.h"
 #include "tools/csv_commands.h"
 #include "tools/record_csv.h"
+#include "tools/share_lock_test.h"
 
 namespace acdir {
 namespace {
@@ -25,6 +30,19 @@ using namespace std::chrono_literals;
 using testing::LockHolder;
 using testing::runTool;
 using testing::ToolRun;
+
+// Whether another open file holds a write lock on the database byte of `hostPath`.
+bool heldElsewhere(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockDatabaseByte;
+  lock.l_len = 1;
+  const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+  if (fd >= 0) ::close(fd);
+  return held;
+}
 
 struct LockedDatabase : testing::ToolsDatabase {
   std::string indexPath() const { return (hostPath(kDataDir) / "RECORD.IDX").string(); }
@@ -158,6 +176,35 @@ TEST(ToolLocks, NoToolChangesAByteWithoutTheLock) {
     }
   }
   EXPECT_EQ(d.storedRecord(d.slot(7)).substr(0, 10), "MOONEY M21");
+}
+
+// The share's lock test: --hold-lock on one machine (a child process here, with its own open
+// file as another machine has), --lock-test on the other sees it (exit 0); with nobody holding
+// it, --lock-test says the share keeps locks to itself (exit 1). Neither changes a byte.
+TEST(ToolLocks, TheLockTestSeesALockHeldElsewhere) {
+  LockedDatabase d;
+  const auto before = d.files();
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const ToolRun run = runTool(runCheck, {"--hold-lock", "1.5", d.directory()});
+    ::_exit(run.status == 0 && run.out.find("holding the database lock") != std::string::npos ? 0
+                                                                                              : 1);
+  }
+  // Held once a write lock on the database byte is there.
+  for (int i = 0; i < 500 && !heldElsewhere(d.indexPath()); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(heldElsewhere(d.indexPath()));
+  const ToolRun seen = runTool(runCheck, {"--lock-test", d.directory()});
+  EXPECT_EQ(seen.status, 0) << seen.err;
+  EXPECT_EQ(seen.out, "acdir-check: " + d.directory() + ": " + kLocksPassedText + "\n");
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const ToolRun alone = runTool(runCheck, {"--lock-test", d.directory()});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(alone.out, "acdir-check: " + d.directory() + ": " + kLocksKeptText + "\n");
+  EXPECT_EQ(runTool(runCheck, {"--lock-test", "--repair", d.directory()}).status, 2);
+  EXPECT_EQ(d.files(), before);
 }
 
 TEST(ToolLocks, AWaitThatIsNoTimeIsRefused) {
