@@ -596,9 +596,13 @@ class ImportRun {
     while (next < entries_.size()) {
       if (stop.requested()) {
         progress.finish();
-        err_ << "acdir-import: stopped by signal " << stop.signal()
-             << " between two batches; every row before row " << rowOf(rowIndex_[next])
-             << " is stored as reported\n";
+        err_ << "acdir-import: stopped by signal " << stop.signal();
+        if (next == 0) {
+          err_ << " before any row was stored\n";
+        } else {
+          err_ << " between two batches; every row before row " << rowOf(rowIndex_[next])
+               << " is stored as reported\n";
+        }
         return rowIndex_[next];
       }
       const Stopwatch batchTime;
@@ -832,7 +836,14 @@ int runImportWith(const FilesInFront& front, const std::vector<std::string>& arg
     if (!install && !holdsDatabase(database, dir, err, "acdir-import")) return 2;
     const std::optional<ImportTable> table =
         readImportFile(*input, {*delimiter, *encoding, install}, err, "acdir-import");
-    if (!table) return 2;
+    if (!table) {
+      // A signal while the file was read (a pipe, a FIFO waiting for its writer).
+      if (stop.requested()) {
+        err << "acdir-import: stopped by signal " << stop.signal()
+            << " before any row was stored\n";
+      }
+      return 2;
+    }
     if (install) {
       // INSTALL's own file work, on the directory as the tools reach it.
       if (const StoreResult installed = writeInstalledDatabase(database.state()); !installed) {

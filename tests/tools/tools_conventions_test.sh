@@ -106,8 +106,8 @@ sleep 0.05
 kill -TERM "$importer" 2>/dev/null || true
 set +e; wait "$importer"; got=$?; set -e
 case "$got" in
-  2) grep -q '^acdir-import: stopped by signal 15 between two batches' "$work/err" \
-       || fail "the stop is said: $(cat "$work/err")" ;;
+  2) grep -q '^acdir-import: stopped by signal 15 \(between two batches\|before any row\)' \
+       "$work/err" || fail "the stop is said: $(cat "$work/err")" ;;
   0) ;;  # done before the signal came (9980 rows, 9985 numbers free)
   *) fail "an import given SIGTERM ended with status $got" ;;
 esac
@@ -116,4 +116,22 @@ added=$(sed -n 's/^acdir-import: \([0-9]*\) records\{0,1\} added.*/\1/p' "$work/
 expect_status 0 "the database checks clean after SIGTERM" "$build/acdir-check" "$data"
 grep -q "no faults ($((13 + added)) records in use)" "$work/out" \
   || fail "the summary's $added records are not what is stored: $(cat "$work/out")"
+# SIGTERM while the import waits for a FIFO's writer: nothing was stored, and it says so.
+mkfifo "$work/fifo"
+"$build/acdir-import" "$data" "$work/fifo" 2>"$work/err" &
+importer=$!
+for _ in $(seq 500); do
+  grep -q partner "/proc/$importer/wchan" 2>/dev/null && break
+  sleep 0.01
+done
+if grep -q partner "/proc/$importer/wchan" 2>/dev/null; then
+  kill -TERM "$importer"
+  set +e; wait "$importer"; got=$?; set -e
+  [ "$got" = 2 ] || fail "an import stopped while it waited for its input ended with $got"
+  grep -q '^acdir-import: stopped by signal 15 before any row was stored' "$work/err" \
+    || fail "the stop before any row is said: $(cat "$work/err")"
+else
+  kill -KILL "$importer" 2>/dev/null || true
+  wait "$importer" 2>/dev/null || true
+fi
 echo "tool conventions: all checks passed"
