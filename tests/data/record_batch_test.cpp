@@ -204,5 +204,43 @@ TEST(RecordBatch, APlanGivesTheStoresOutcomesAndWritesNothing) {
   EXPECT_EQ(runs[0].end.kind, plan.end.kind);
 }
 
+// Each batch holds the exclusive lock from before its first file operation to after its last
+// write and close: in the fault log's counts, every operation of a batch falls between its
+// lock and its unlock, and no two batches' locks overlap.
+TEST(RecordBatch, EachBatchHoldsItsLockFromItsFirstReadToItsLastWrite) {
+  BatchDatabase d;
+  d.faults.clearLog();
+  const int base = d.faults.operationCount();  // the count of the log's first line is base + 1
+  std::vector<BatchOutcome> outcomes;
+  const std::vector<BatchRun> runs = d.store(1, outcomes);
+  ASSERT_EQ(runs.size(), 3u);
+  // The lock log as (count, locked) pairs: "lock exclusive X at N", "unlock X at N".
+  std::vector<std::pair<int, bool>> spans;
+  for (const std::string& line : d.faults.lockLog()) {
+    const int at = std::stoi(line.substr(line.rfind(' ') + 1)) - base;
+    if (line.rfind("lock exclusive", 0) == 0) spans.emplace_back(at, true);
+    if (line.rfind("unlock", 0) == 0) spans.emplace_back(at, false);
+  }
+  ASSERT_EQ(spans.size(), 6u) << "one lock and one unlock a batch";
+  const std::vector<std::string>& log = d.faults.log();
+  std::size_t next = 0;  // the next logged operation (its count is next + 1)
+  for (std::size_t b = 0; b < 3; ++b) {
+    const auto [from, locked] = spans[2 * b];
+    const auto [to, unlocked] = spans[2 * b + 1];
+    ASSERT_TRUE(locked && !unlocked);
+    EXPECT_GE(from, static_cast<int>(next)) << "batch " << b << " locked before the last ended";
+    int writesInside = 0;
+    for (; next < log.size() && static_cast<int>(next) < to; ++next) {
+      EXPECT_GT(static_cast<int>(next) + 1, from) << log[next] << ": before batch " << b
+                                                  << "'s lock";
+      writesInside += log[next].rfind("write ", 0) == 0;
+    }
+    EXPECT_GT(writesInside, 0) << "batch " << b;
+  }
+  for (; next < log.size(); ++next) {
+    EXPECT_NE(log[next].rfind("write ", 0), 0u) << log[next] << ": a write after the last unlock";
+  }
+}
+
 }  // namespace
 }  // namespace acdir::testing
