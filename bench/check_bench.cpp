@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "bench/raw_floors.h"
 #include "data/database_image.h"
 #include "data/letter_index.h"
 #include "data/record_file.h"
@@ -75,6 +76,15 @@ void BM_CheckFullDatabase(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 9998);
 }
 BENCHMARK(BM_CheckFullDatabase)->Unit(benchmark::kMillisecond);
+
+// The check's floor, in the same run: every file of the database read once (bench/raw_floors.h).
+void BM_CheckFloorEveryFileReadOnce(benchmark::State& state) {
+  const bench::RawPaths paths(fullDatabase().directory());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  }
+}
+BENCHMARK(BM_CheckFloorEveryFileReadOnce)->Unit(benchmark::kMillisecond);
 
 // The whole command as a user runs it, the plausibility remarks included.
 void BM_CheckCommandPlausible(benchmark::State& state) {

@@ -1,17 +1,17 @@
-// File access at its raw cost: a database of 9,997 records all filed under C, and
-//   (a)  a bare loop of system calls that does for each entry what the name scan must do: test,
-//        open, read and close RECORD.IDX, then AIRCRAFT.DAT;
+// File access against its physical floor: a database of 9,997 records all filed under C, and
+//   (a)  the floor of the name scan: RECORD.IDX, AIRCRAFT.DAT and C.IDX each read once
+//        (bench/raw_floors.h);
 //   (b)  the name scan itself (lookupSelection with a prefix that matches none) through the data
 //        layer on the headless backend and the host file system;
-//   (a2) the bare loop in the form of the full listing: two passes over every letter file, the
-//        second in name order;
-//   (c)  those two passes through the data layer (the walk's snapshot and loadEntry, as the
-//        listing reads them; the listing's screen output is left out);
-//   (a3) the bare loop of a GET by name prefix on a second database of 4,000 entries under C, one
-//        of which matches: the scan's file work, then the match read again;
+//   (a2) the floor of the full listing: every file of the database read once;
+//   (c)  the listing's two passes through the data layer (the walk's snapshot and loadEntry, as
+//        the listing reads them; the listing's screen output is left out);
+//   (a3) the floor of a GET by name prefix on a second database of 4,000 entries under C, one of
+//        which matches: its three files read once;
 //   (d)  that GET on the record screen: getRecord with the prefix typed at its prompt, the
 //        record shown and the editor left with Escape.
-// Prints the best of several runs of each and the ratios (b)/(a), (c)/(a2) and (d)/(a3).
+// Prints the best of several runs of each and the ratios (b)/(a), (c)/(a2) and (d)/(a3): how
+// many times its floor each operation costs.
 //
 // Run by hand: build/bench/acdir_file_bench [runs]
 #include <fcntl.h>
@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/raw_floors.h"
 #include "data/letter_index.h"
 #include "data/letter_walk.h"
 #include "data/record_file.h"
@@ -116,76 +117,6 @@ fs::path buildDatabase(const fs::path& root, int entries) {
   return directory;
 }
 
-// --- The bare loop: the system calls the access pattern requires, nothing else ---
-
-[[noreturn]] void fail(const char* what, const std::string& path) {
-  throw std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(errno));
-}
-
-std::int16_t valueOf(const std::uint8_t* bytes) {
-  return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-struct BarePaths {
-  std::string index;
-  std::string data;
-  std::vector<std::string> letters;  // A to Z
-};
-
-// Reads `length` bytes at `offset` of `path` the way one record operation does.
-void testOpenReadClose(const std::string& path, void* out, std::size_t length, off_t offset) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) fail("stat", path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("open", path);
-  if (::pread(fd, out, length, offset) < 0) fail("pread", path);
-  ::close(fd);
-}
-
-// One record read: the slot from RECORD.IDX, then the record from AIRCRAFT.DAT.
-std::string bareReadName(const BarePaths& paths, int number) {
-  std::uint8_t slot[2] = {0, 0};
-  testOpenReadClose(paths.index, slot, 2, off_t(number - 1) * 2);
-  std::uint8_t record[kRecordLength] = {};
-  testOpenReadClose(paths.data, record, kRecordLength,
-                    off_t(valueOf(slot) - 1) * off_t(kRecordLength));
-  return std::string(reinterpret_cast<const char*>(record), 20);
-}
-
-// The entries of one letter file, read one record at a time from an open descriptor.
-std::vector<int> bareEntries(const std::string& path, int fd) {
-  std::uint8_t bytes[2] = {0, 0};
-  if (::pread(fd, bytes, 2, 0) < 0) fail("pread", path);
-  std::vector<int> entries;
-  for (int k = 2; k <= valueOf(bytes); ++k) {
-    std::uint8_t entry[2] = {0, 0};
-    if (::pread(fd, entry, 2, off_t(k - 1) * 2) < 0) fail("pread", path);
-    entries.push_back(valueOf(entry));
-  }
-  return entries;
-}
-
-int bareScan(const BarePaths& paths, const std::string& prefix, int* lastMatch = nullptr) {
-  const std::string& path = paths.letters[kLetter - 'A'];
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("open", path);
-  int matches = 0;
-  for (int number : bareEntries(path, fd)) {
-    if (!bareReadName(paths, number).starts_with(prefix)) continue;
-    ++matches;
-    if (lastMatch) *lastMatch = number;
-  }
-  ::close(fd);
-  return matches;
-}
-
-// GET's file work: the scan, then its one match read again to load it.
-int bareGet(const BarePaths& paths, const std::string& prefix) {
-  int match = 0;
-  if (bareScan(paths, prefix, &match) != 1) throw std::runtime_error("no single match");
-  return static_cast<int>(bareReadName(paths, match).size());
-}
-
 // Name order of one letter's entries, as the listing sorts them.
 std::vector<std::size_t> nameOrder(const std::vector<std::string>& names) {
   std::vector<std::size_t> order(names.size());
@@ -193,20 +124,6 @@ std::vector<std::size_t> nameOrder(const std::vector<std::string>& names) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
   return order;
-}
-
-std::size_t bareTwoPasses(const BarePaths& paths) {
-  std::size_t listed = 0;
-  for (const std::string& path : paths.letters) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("open", path);
-    const std::vector<int> numbers = bareEntries(path, fd);
-    std::vector<std::string> names;
-    for (int number : numbers) names.push_back(bareReadName(paths, number));
-    for (std::size_t i : nameOrder(names)) listed += bareReadName(paths, numbers[i]).size();
-    ::close(fd);
-  }
-  return listed;
 }
 
 // --- The same work through the data layer ---
@@ -267,7 +184,7 @@ double bestOf(int runs, const std::function<void()>& work) {
 
 int run(int runs) {
   std::string pattern = (fs::temp_directory_path() / "acdir-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp", pattern);
+  if (::mkdtemp(pattern.data()) == nullptr) bench::failRaw("mkdtemp", pattern);
   const fs::path root = pattern;
   struct Cleanup {
     fs::path root;
@@ -278,10 +195,7 @@ int run(int runs) {
   } cleanup{root};
 
   const fs::path directory = buildDatabase(root, kEntries);
-  BarePaths paths{(directory / "RECORD.IDX").string(), (directory / "AIRCRAFT.DAT").string(), {}};
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    paths.letters.push_back((directory / (std::string(1, letter) + ".IDX")).string());
-  }
+  const bench::RawPaths paths(directory);
 
   HeadlessBackend backend;
   HostFileSystem files(root);
@@ -291,11 +205,7 @@ int run(int runs) {
   // The GET case's database, in a directory of its own.
   const fs::path getRoot = root / "get";
   const fs::path getDirectory = buildDatabase(getRoot, kGetEntries);
-  BarePaths getPaths{
-      (getDirectory / "RECORD.IDX").string(), (getDirectory / "AIRCRAFT.DAT").string(), {}};
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    getPaths.letters.push_back((getDirectory / (std::string(1, letter) + ".IDX")).string());
-  }
+  const bench::RawPaths getPaths(getDirectory);
   const std::string getPrefix = fleetName(kGetEntries + 1);  // the last entry's whole name
   HostFileSystem getFiles(getRoot);
   Devices getDevices{backend, backend, backend, backend, backend, getFiles, backend};
@@ -306,29 +216,29 @@ int run(int runs) {
   std::this_thread::sleep_for(DirectoryNames::kCoarseSettle);
 
   std::size_t sink = 0;
-  const double a =
-      bestOf(runs, [&] { sink += static_cast<std::size_t>(bareScan(paths, kAbsentPrefix)); });
+  const std::string scanned(1, kLetter);
+  const double a = bestOf(runs, [&] { sink += bench::rawWholeFiles(paths, scanned); });
   const double b = bestOf(runs, [&] { scanThroughDataLayer(program); });
-  const double a2 = bestOf(runs, [&] { sink += bareTwoPasses(paths); });
+  const double a2 =
+      bestOf(runs, [&] { sink += bench::rawWholeFiles(paths, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); });
   const double c = bestOf(runs, [&] { sink += twoPassesThroughDataLayer(program); });
-  const double a3 =
-      bestOf(runs, [&] { sink += static_cast<std::size_t>(bareGet(getPaths, getPrefix)); });
+  const double a3 = bestOf(runs, [&] { sink += bench::rawWholeFiles(getPaths, scanned); });
   const double d = bestOf(runs, [&] { getOnTheRecordScreen(getProgram, backend, getPrefix); });
 
   std::printf("%d entries under %c, best of %d runs (checksum %zu)\n", kEntries, kLetter, runs,
               sink % 1000);
   auto line = [](const char* label, double seconds, int reads) {
-    std::printf("  %-44s %8.3f s  %7.1f us a record read\n", label, seconds, seconds * 1e6 / reads);
+    std::printf("  %-50s %9.5f s  %7.2f us a record\n", label, seconds, seconds * 1e6 / reads);
   };
-  line("(a)  bare loop, one letter", a, kEntries);
+  line("(a)  floor: the scan's files read once", a, kEntries);
   line("(b)  name scan through the data layer", b, kEntries);
-  line("(a2) bare loop, two passes over A to Z", a2, 2 * kEntries);
-  line("(c)  listing passes through the data layer", c, 2 * kEntries);
-  line("(a3) bare loop, GET of one of 4,000 under C", a3, kGetEntries + 1);
+  line("(a2) floor: every file read once", a2, kEntries);
+  line("(c)  listing passes through the data layer", c, kEntries);
+  line("(a3) floor: GET's files read once (4,000 under C)", a3, kGetEntries + 1);
   line("(d)  GET by prefix on the record screen", d, kGetEntries + 1);
-  std::printf("  (b)/(a)  = %.2f   (goal at most 1.0)\n", b / a);
-  std::printf("  (c)/(a2) = %.2f   (goal at most 1.0)\n", c / a2);
-  std::printf("  (d)/(a3) = %.2f   (goal at most 1.0)\n", d / a3);
+  std::printf("  (b)/(a)  = %.2f   times its floor\n", b / a);
+  std::printf("  (c)/(a2) = %.2f   times its floor\n", c / a2);
+  std::printf("  (d)/(a3) = %.2f   times its floor\n", d / a3);
   return 0;
 }
 
