@@ -314,7 +314,18 @@ int lock(const char* path, fuse_file_info* fi, int cmd, struct flock* lk) {
   return result(r);
 }
 
-fuse_operations operations() {
+// Every lock request refused with `error` (EIO: a lock manager that does not answer; ENOLCK: no
+// locks), but for libfuse's own unlock at a flush.
+template <int error>
+int refusedLock(const char*, fuse_file_info* fi, int cmd, struct flock* lk) {
+  if (cmd == F_SETLK && lk->l_type == F_UNLCK && lk->l_start == 0 && lk->l_len == 0 && fi->flush) {
+    return 0;
+  }
+  state().answer(Request::kLock);
+  return -error;
+}
+
+fuse_operations operations(LockPassing locks) {
   fuse_operations op{};
   op.init = init;
   op.getattr = getattr;
@@ -341,7 +352,19 @@ fuse_operations operations() {
   op.readdir = readdir;
   op.releasedir = releasedir;
   op.fsyncdir = fsyncdir;
-  op.lock = lock;
+  switch (locks) {
+    case LockPassing::kPassed:
+      op.lock = lock;
+      break;
+    case LockPassing::kKeptLocal:
+      break;  // the kernel keeps the locks of this mount to itself
+    case LockPassing::kFailing:
+      op.lock = refusedLock<EIO>;
+      break;
+    case LockPassing::kNone:
+      op.lock = refusedLock<ENOLCK>;
+      break;
+  }
   return op;
 }
 
@@ -358,7 +381,7 @@ std::string LatencyFs::whyUnavailable() {
 }
 
 LatencyFs::LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay,
-                     std::uint64_t bytesPerSecond)
+                     std::uint64_t bytesPerSecond, LockPassing locks)
     : state_(std::make_unique<State>()), mountPoint_(std::move(mountPoint)) {
   setLink(delay, bytesPerSecond);
   state_->source = ::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -368,7 +391,7 @@ LatencyFs::LatencyFs(std::string source, std::string mountPoint, std::chrono::mi
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   fuse_args fargs = FUSE_ARGS_INIT(static_cast<int>(args.size()), args.data());
-  const fuse_operations op = operations();
+  const fuse_operations op = operations(locks);
   fuse_ = fuse_new(&fargs, &op, sizeof op, state_.get());
   if (fuse_ == nullptr) {
     ::close(state_->source);

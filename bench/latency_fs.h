@@ -7,7 +7,9 @@
 // server's to check, as on a share: the kernel is not asked to check them itself (no
 // default_permissions), which would make it read every name's attributes again before each use.
 // Byte-range locks are passed to the local files as open file description locks, so two programs
-// on the mount exclude each other as they would on the share.
+// on the mount exclude each other as they would on the share (or, as LockPassing asks, kept
+// local, failing, or missing). A lock wait is not interrupted by a signal (no "intr"), as on a
+// FUSE file system that forwards locks without interrupts.
 //
 // The link: each request waits the delay (the round trip); with a bandwidth set, the bytes a
 // read returns or a write carries then pass one link shared by all requests, one transfer after
@@ -52,6 +54,12 @@ struct RequestTally {
   std::string bytesText() const;
 };
 
+// How the mount treats byte-range locks: passed to the local files (as a share that passes
+// locks), kept by the kernel for this mount alone (no lock operation: a share mounted nolock or
+// nobrl, most FUSE file systems), or failing (every lock request answers EIO, as a lock manager
+// that does not answer), or answering that there are none (ENOLCK).
+enum class LockPassing { kPassed, kKeptLocal, kFailing, kNone };
+
 class LatencyFs {
  public:
   // Why a mount could not be made, or empty when it can be tried.
@@ -60,7 +68,7 @@ class LatencyFs {
   // Mounts `source` at `mountPoint` (an empty directory), delaying each request by `delay`.
   // `bytesPerSecond` 0 is a link of no limit. Throws std::runtime_error when the mount fails.
   LatencyFs(std::string source, std::string mountPoint, std::chrono::microseconds delay,
-            std::uint64_t bytesPerSecond = 0);
+            std::uint64_t bytesPerSecond = 0, LockPassing locks = LockPassing::kPassed);
   ~LatencyFs();
   LatencyFs(const LatencyFs&) = delete;
   LatencyFs& operator=(const LatencyFs&) = delete;

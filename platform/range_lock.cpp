@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -114,7 +115,14 @@ dev_t deviceOf(int fd) {
   return ::fstat(fd, &st) == 0 ? st.st_dev : dev_t{};
 }
 
+// FUSE file systems decide for themselves whether a signal ends a waiting lock request, and
+// the kernel waits for the answer to one already sent even when the process is killed: their
+// waits poll from the start, so that neither the wait nor the process's end hangs on them.
+constexpr long kFuseMagic = 0x65735546;
+
 bool waitsStubbornly(int fd) {
+  struct statfs where {};
+  if (::fstatfs(fd, &where) == 0 && static_cast<long>(where.f_type) == kFuseMagic) return true;
   const std::lock_guard<std::mutex> guard(stubbornMutex);
   return stubbornDevices.count(deviceOf(fd)) != 0;
 }

@@ -19,9 +19,11 @@
 // without taking anything), the wait ends on time, and from then on every wait on that file
 // system (its device) takes the lock without blocking, retried on the clock every
 // kLockRetryMillis, the gate byte held meanwhile as in the kernel wait (so a waiting writer
-// still keeps new readers out). Open file description locks belong to the open file, not the
-// process: closing another descriptor of the same file keeps them, and they go when their
-// description's last descriptor is closed or the process ends.
+// still keeps new readers out). A FUSE file system is waited on that way from the start: the
+// kernel waits for the answer to a lock request it has sent even when the process is killed,
+// so a request left behind there would hold up the end of the process. Open file description locks
+// belong to the open file, not the process: closing another descriptor of the same file keeps them,
+// and they go when their description's last descriptor is closed or the process ends.
 #pragma once
 
 #include <chrono>
