@@ -22,8 +22,11 @@ std::span<std::uint8_t> bytesOf(std::string& s) {
 }
 
 // Records of AIRCRAFT.DAT that lie at most this many records apart are read in one request: on a
-// share, a gap that short (3.8 KB) costs less than a request of its own.
-constexpr std::int64_t kGapRecords = 16;
+// share, a gap that short (15 KB, 12 ms at 10 Mbit/s) costs about what a request of its own
+// would, and records of one letter spread over the file (as records are added in no order of
+// name) read as one span; a wider gap, between the records of a letter added together, is
+// skipped.
+constexpr std::int64_t kGapRecords = 64;
 // The most reads of AIRCRAFT.DAT a walk makes for its runs: beyond that, the runs closest
 // together are read as one, so that records scattered over the whole file cost a few requests.
 constexpr std::size_t kMostRuns = 8;

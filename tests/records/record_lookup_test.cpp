@@ -206,16 +206,16 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
 }
 
 // The scan reads of AIRCRAFT.DAT only the runs of records its letter names: records close
-// together in one read, a long stretch of other letters' records between two runs not at all,
+// together in one read, a stretch of over 64 other records between two runs not at all,
 // and never more than eight reads however scattered the records lie.
 TEST(LookupReads, TheScanReadsTheRunsOfItsLettersRecords) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
   Program& p = s.p();
-  // Positions 3 to 5 and 46 under B; 6 to 45 under C (SKYHAWK is at 2, under S).
+  // Positions 3 to 5 and 86 under B; 6 to 85 under C (SKYHAWK is at 2, under S).
   for (int n = 3; n <= 5; ++n) s.store(n, {.name = "BARON " + std::to_string(n)});
-  for (int n = 6; n <= 45; ++n) s.store(n, {.name = "CUB " + std::to_string(n)});
-  s.store(46, {.name = "BARON 46"});
+  for (int n = 6; n <= 85; ++n) s.store(n, {.name = "CUB " + std::to_string(n)});
+  s.store(86, {.name = "BARON 86"});
   auto recordReads = [&](const std::string& typed) {
     s.faults.clearLog();
     p.workingRecord.recordNumber = 0;
@@ -231,13 +231,13 @@ TEST(LookupReads, TheScanReadsTheRunsOfItsLettersRecords) {
     }
     return reads;
   };
-  EXPECT_EQ(recordReads("BARON 4"), (std::vector<std::string>{"read 3+708", "read 46+236"}));
-  EXPECT_EQ(p.workingRecord.recordNumber, 0) << "4 and 46 match";
-  EXPECT_EQ(recordReads("CUB 7"), (std::vector<std::string>{"read 6+9440"}));
-  EXPECT_EQ(p.workingRecord.recordNumber, 7);
-  // C's records every 20 positions from 47 on: each alone by more than 16, at most 8 reads.
-  for (int n = 47; n <= 47 + 20 * 19; ++n) {
-    s.store(n, {.name = (n - 47) % 20 == 0 ? "CUB " + std::to_string(n) : "ZLIN"});
+  EXPECT_EQ(recordReads("BARON 8"), (std::vector<std::string>{"read 3+708", "read 86+236"}));
+  EXPECT_EQ(p.workingRecord.recordNumber, 86);
+  EXPECT_EQ(recordReads("CUB 7"), (std::vector<std::string>{"read 6+18880"}));
+  EXPECT_EQ(p.workingRecord.recordNumber, 0) << "7 and 70 to 79 match";
+  // C's records every 70 positions from 87 on: each alone by more than 64, at most 8 reads.
+  for (int n = 87; n <= 87 + 70 * 12; ++n) {
+    s.store(n, {.name = (n - 87) % 70 == 0 ? "CUB " + std::to_string(n) : "ZLIN"});
   }
   const std::vector<std::string> scattered = recordReads("CUB 9999");
   EXPECT_EQ(scattered.size(), 8u);
