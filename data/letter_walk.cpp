@@ -21,12 +21,11 @@ std::span<std::uint8_t> bytesOf(std::string& s) {
   return std::span(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
 }
 
-// Records of AIRCRAFT.DAT that lie at most this many records apart are read in one request: on a
-// share, a gap that short (15 KB, 12 ms at 10 Mbit/s) costs about what a request of its own
-// would, and records of one letter spread over the file (as records are added in no order of
-// name) read as one span; a wider gap, between the records of a letter added together, is
-// skipped.
-constexpr std::int64_t kGapRecords = 64;
+// Records of AIRCRAFT.DAT that lie at most this many records apart (242 KB) are read in one
+// request: a shorter gap a client reads anyway as it reads ahead, and records of one letter
+// spread over the file (as records are added in no order of name) read as one span. A wider
+// gap, between records of a letter added at different times, is skipped.
+constexpr std::int64_t kGapRecords = 1024;
 // The most reads of AIRCRAFT.DAT a walk makes for its runs: beyond that, the runs closest
 // together are read as one, so that records scattered over the whole file cost a few requests.
 constexpr std::size_t kMostRuns = 8;

@@ -55,7 +55,7 @@ struct WalkSnapshot {
 
 // Reads the letter files at `letterPaths` in order (up to the first that cannot be read), then,
 // when they hold an entry, RECORD.IDX whole and, of AIRCRAFT.DAT, the positions that the
-// entries' slots name (nothing when none names one; records at most 64 apart read together,
+// entries' slots name (nothing when none names one; records at most 1,024 apart read together,
 // and at most 8 reads, the runs closest together merged first), each after
 // testing that it exists; a missing data file stays missing. Everything is read under one shared
 // database lock (data/database_lock.h), let go when this returns. Raises nothing: faults are

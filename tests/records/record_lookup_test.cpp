@@ -206,41 +206,47 @@ TEST_F(CessnaLookup, StaleAndDamagedEntriesNeverMatch) {
 }
 
 // The scan reads of AIRCRAFT.DAT only the runs of records its letter names: records close
-// together in one read, a stretch of over 64 other records between two runs not at all,
-// and never more than eight reads however scattered the records lie.
+// together in one read, a stretch of over 1,024 other records between two runs not at all, and
+// never more than eight reads however scattered the records lie.
 TEST(LookupReads, TheScanReadsTheRunsOfItsLettersRecords) {
   DataScenario s;
   ASSERT_EQ(s.install(), RunEnd::kReturned);
   Program& p = s.p();
-  // Positions 3 to 5 and 86 under B; 6 to 85 under C (SKYHAWK is at 2, under S).
-  for (int n = 3; n <= 5; ++n) s.store(n, {.name = "BARON " + std::to_string(n)});
-  for (int n = 6; n <= 85; ++n) s.store(n, {.name = "CUB " + std::to_string(n)});
-  s.store(86, {.name = "BARON 86"});
-  auto recordReads = [&](const std::string& typed) {
+  // Record numbers 3 to 12 under C, at the positions given; AIRCRAFT.DAT long enough for them.
+  auto file = [&](const std::vector<int>& positions) {
+    std::vector<int> index{positions.back(), 2};  // lastPosition; number 2 the sample at 2
+    std::vector<int> entries{static_cast<int>(positions.size()) + 1};
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      index.push_back(positions[i]);
+      entries.push_back(static_cast<int>(i) + 3);
+    }
+    std::string idx;
+    for (int v : index) idx += int16s({v});
+    s.writeDataFile("RECORD.IDX", idx);
+    std::string ids;
+    for (int v : entries) ids += int16s({v});
+    s.writeDataFile("C.IDX", ids);
+    s.writeDataFile("AIRCRAFT.DAT", std::string(std::size_t(positions.back()) * 236, 'C'));
+  };
+  auto recordReads = [&] {
     s.faults.clearLog();
     p.workingRecord.recordNumber = 0;
-    p.lineEntry.typedText = typed;
+    p.lineEntry.typedText = "CZZZ";
     EXPECT_EQ(s.run([&] { lookupSelection(p, p.records); }), RunEnd::kReturned);
     std::vector<std::string> reads;
-    std::string file;
+    std::string opened;
     for (const std::string& op : s.faults.log()) {
-      if (op.rfind("open", 0) == 0) file = op;
-      if (op.rfind("read ", 0) == 0 && file.find("AIRCRAFT.DAT") != std::string::npos) {
+      if (op.rfind("open", 0) == 0) opened = op;
+      if (op.rfind("read ", 0) == 0 && opened.find("AIRCRAFT.DAT") != std::string::npos) {
         reads.push_back(op);
       }
     }
     return reads;
   };
-  EXPECT_EQ(recordReads("BARON 8"), (std::vector<std::string>{"read 3+708", "read 86+236"}));
-  EXPECT_EQ(p.workingRecord.recordNumber, 86);
-  EXPECT_EQ(recordReads("CUB 7"), (std::vector<std::string>{"read 6+18880"}));
-  EXPECT_EQ(p.workingRecord.recordNumber, 0) << "7 and 70 to 79 match";
-  // C's records every 70 positions from 87 on: each alone by more than 64, at most 8 reads.
-  for (int n = 87; n <= 87 + 70 * 12; ++n) {
-    s.store(n, {.name = (n - 87) % 70 == 0 ? "CUB " + std::to_string(n) : "ZLIN"});
-  }
-  const std::vector<std::string> scattered = recordReads("CUB 9999");
-  EXPECT_EQ(scattered.size(), 8u);
+  file({3, 4, 5, 1030, 2055, 4000});
+  EXPECT_EQ(recordReads(), (std::vector<std::string>{"read 3+484508", "read 4000+236"}));
+  file({3, 4, 5, 3000, 6000, 9000, 12000, 15000, 18000, 21000, 24000, 27000});
+  EXPECT_EQ(recordReads().size(), 8u);
 }
 
 TEST(LookupMissingFiles, UnreadableDataFilesEndTheScanAfterOneNotice) {
