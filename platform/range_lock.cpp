@@ -136,7 +136,9 @@ void markStubborn(int fd) {
 struct KernelWait {
   std::mutex mutex;
   std::condition_variable changed;
-  pid_t thread = 0;
+  int thread = 0;  // 1 once the waiting thread has its timer
+  bool armed = false;
+  int timerError = 0;
   bool done = false;
   bool leftBehind = false;
   int result = -1;
@@ -161,12 +163,17 @@ RangeLockStatus waitInKernel(int fd, std::int64_t byte, short type,
     sigemptyset(&wake);
     sigaddset(&wake, wakeSignal());
     ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+    // The timer belongs to this thread, so it can never name a thread that has ended.
+    const WakeTimer timer(deadline, static_cast<pid_t>(::syscall(SYS_gettid)));
     {
       const std::lock_guard<std::mutex> guard(wait->mutex);
-      wait->thread = static_cast<pid_t>(::syscall(SYS_gettid));
+      wait->thread = 1;
+      wait->armed = timer.armed();
+      wait->timerError = timer.armed() ? 0 : errno;
     }
     wait->changed.notify_all();
     for (;;) {
+      if (!timer.armed()) break;
       struct flock lock = byteLock(byte, type);
       const int result = kernelWait(copy, &lock);
       const int failure = result == 0 ? 0 : errno;
@@ -185,14 +192,9 @@ RangeLockStatus waitInKernel(int fd, std::int64_t byte, short type,
 
   std::unique_lock<std::mutex> guard(wait->mutex);
   wait->changed.wait(guard, [&] { return wait->thread != 0; });
-  const pid_t thread = wait->thread;
-  guard.unlock();
-  const WakeTimer timer(deadline, thread);
-  guard.lock();
-  if (!timer.armed()) {
-    // Nothing could end the wait on time: it is left to end when the lock comes.
-    error = errno;
-    wait->leftBehind = true;
+  if (!wait->armed) {
+    // Nothing could end a kernel wait on time: none was begun.
+    error = wait->timerError;
     return RangeLockStatus::kFailed;
   }
   const bool ended =
