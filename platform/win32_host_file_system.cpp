@@ -423,7 +423,11 @@ void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::st
   if (directory) throw DosError(ErrorCode::kPermissionDenied, originalDosPath);
   const std::wstring path = windowsPathOf(dosPath, false, directory);
   if (directory) throw DosError(ErrorCode::kPermissionDenied, dosPath);
-  (void)original;
+  // The copy takes the permissions Windows gives a new file in that folder (inherited from it,
+  // as the original's are); only its name is checked, so that nothing is written over.
+  if (::GetFileAttributesW(original.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    throw lastWin32Error(originalDosPath);
+  }
   const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
   wchar_t temporary[MAX_PATH + 1] = {};
   if (::GetTempFileNameW(folder.c_str(), L"acd", 0, temporary) == 0) {

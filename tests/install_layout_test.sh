@@ -31,7 +31,7 @@ for tool in $tools; do
 done
 expected="$expected ./share/doc/acdir/CHANGELOG.md ./share/doc/acdir/LICENSE"
 expected="$expected ./share/doc/acdir/README.md ./share/doc/acdir/examples/demo_aircraft.csv"
-for document in building data-files developers printing screens sharing terminals tools; do
+for document in building data-files developers printing screens sharing terminals tools windows; do
   expected="$expected ./share/doc/acdir/doc/$document.md"
 done
 expected=$(echo "$expected" | tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' ')
