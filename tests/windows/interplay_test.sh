@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-  echo "interplay: $*" >&2
+  printf "interplay: %s\n" "$*" >&2
   exit 1
 }
 
