@@ -362,29 +362,65 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
                                            writable && created, dosPath);
 }
 
-void HostFileSystem::removeMatching(const std::string& dosPattern) {
+// The entries of the pattern's folder whose names match its last component, as full Windows
+// paths and with whether each is a directory; nothing when the folder cannot be listed.
+std::optional<std::vector<std::pair<std::wstring, bool>>> HostFileSystem::listMatching(
+    const std::string& dosPattern, std::wstring& folder) const {
   bool directory = false;
   const std::wstring path = windowsPathOf(dosPattern, true, directory);
-  if (directory) return;  // a directory is no file pattern
+  if (directory) return std::nullopt;  // a directory is no file pattern
   const std::size_t cut = path.find_last_of(L'\\');
-  const std::wstring folder = path.substr(0, cut + 1);
+  folder = path.substr(0, cut + 1);
   const std::wstring pattern = path.substr(cut + 1);
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
-    throw lastWin32Error(dosPattern, ErrorCode::kPathNotFound);
-  }
-  std::vector<std::wstring> victims;
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::pair<std::wstring, bool>> entries;
   do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (matchesPattern(pattern, found.cFileName)) victims.push_back(folder + found.cFileName);
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L".." || !matchesPattern(pattern, name)) continue;
+    entries.emplace_back(found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   } while (::FindNextFileW(search, &found) != 0);
+  const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
   ::FindClose(search);
-  for (const std::wstring& victim : victims) {
+  if (!complete) return std::nullopt;
+  return entries;
+}
+
+void HostFileSystem::removeMatching(const std::string& dosPattern) {
+  bool directory = false;
+  windowsPathOf(dosPattern, true, directory);
+  if (directory) return;  // a directory is no file pattern
+  std::wstring folder;
+  const auto entries = listMatching(dosPattern, folder);
+  if (!entries) {
+    // The folder cannot be listed: the reason, as the system gives it.
+    if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      throw lastWin32Error(dosPattern, ErrorCode::kPathNotFound);
+    }
+    throw DosError(ErrorCode::kPathNotFound, dosPattern);
+  }
+  for (const auto& [name, isDirectory] : *entries) {
+    if (isDirectory) continue;
+    const std::wstring victim = folder + name;
     if (::DeleteFileW(victim.c_str()) == 0 && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
       throw lastWin32Error(utf8OfWide(victim));
     }
+  }
+}
+
+std::optional<std::vector<std::string>> HostFileSystem::namesMatching(
+    const std::string& dosPattern) {
+  try {
+    std::wstring folder;
+    const auto entries = listMatching(dosPattern, folder);
+    if (!entries) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& entry : *entries) names.push_back(utf8OfWide(entry.first));
+    return names;
+  } catch (const DosError&) {
+    return std::nullopt;
   }
 }
 

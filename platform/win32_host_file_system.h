@@ -31,6 +31,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -51,6 +53,7 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<RecordFile> openRecordsToRead(const std::string& dosPath,
                                                 std::size_t recordLength) override;
   void removeMatching(const std::string& dosPattern) override;
+  std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
   void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
@@ -70,6 +73,8 @@ class HostFileSystem : public FileSystem {
  private:
   std::unique_ptr<RecordFile> open(const std::string& dosPath, std::size_t recordLength,
                                    bool writable);
+  std::optional<std::vector<std::pair<std::wstring, bool>>> listMatching(
+      const std::string& dosPattern, std::wstring& folder) const;
 
   std::filesystem::path currentDirectory_;
   bool native_ = false;  // Windows paths as they are, not drives mapped from the directory
