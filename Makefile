@@ -22,15 +22,21 @@ OWN_FLAGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 all: build
 
 deps:
-	@sh scripts/check-deps.sh
+	@sh scripts/check-deps.sh test
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(OWN_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DACDIR_PRINT=ON \
+	  $(OWN_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The demo needs only the program and the seeder (and what they link) from the normal build.
-build-demo: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(OWN_FLAGS) >/dev/null
+# The demo needs only the program and the seeder (and what they link) from the normal build, and
+# only their packages (scripts/check-deps.sh run): without the test packages the build is
+# configured without the tests and acdir-print, until `make build` or `make test` has them.
+build-demo:
+	@sh scripts/check-deps.sh run
+	@all=OFF; sh scripts/check-deps.sh test --have && all=ON; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$$all \
+	  -DACDIR_PRINT=$$all $(OWN_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target acdir acdir-seed
 
 build-asan: deps
