@@ -87,11 +87,12 @@ build-package: deps
 	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 
-# build-package/acdir_VERSION_ARCH.deb, then lintian on it (fails on an error, lists the rest).
+# build-package/acdir_VERSION_ARCH.deb, then lintian --pedantic on it (fails on an error, a warning
+# or a pedantic remark; lists the informational ones).
 package: build-package
 	@sh scripts/check-deps.sh package
 	@rm -f $(PACKAGE_BUILD)/*.deb && cd $(PACKAGE_BUILD) && cpack -G DEB
-	@lintian --fail-on error --tag-display-limit 0 $(PACKAGE_BUILD)/acdir_*.deb
+	@lintian --pedantic --fail-on error,warning,pedantic --tag-display-limit 0 $(PACKAGE_BUILD)/acdir_*.deb
 
 test: build build-asan build-release build-clang build-package windows
 	@echo "== normal build =="

@@ -1,8 +1,8 @@
 #!/bin/sh
 # cmake --install lays out a prefix with the program and its four tools in bin/, a man page for
 # each in share/man/man1/ that renders without a warning and has every section a reader looks
-# for, bash completion for the tools, and the README, changelog, licence and demo list in
-# share/doc/acdir/. Every option a tool's --help names is in its man page and its completion,
+# for, bash completion for the tools (one script and links), and the README, changelog, licence and
+# demo list in share/doc/acdir/; the Debian package's share/doc/acdir as Debian's policy asks. Every option a tool's --help names is in its man page and its completion,
 # every option the completion offers is one the tool takes, the completion answers, and the
 # installed programs give the project's version and work on a database made from the example
 # list.
@@ -38,6 +38,29 @@ expected=$(echo "$expected" | tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' ')
 files=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
 [ "$files" = "$expected" ] || fail "installed files: $files
 expected:        $expected"
+# The completion once, a link to it for each of the other tools.
+for tool in acdir-export acdir-import acdir-print; do
+  [ "$(readlink "$prefix/share/bash-completion/completions/$tool")" = acdir-check ] \
+    || fail "the completion for $tool is no link to acdir-check"
+done
+
+# What the Debian package adds and puts in place of the documents (its components Unspecified
+# and debian): share/doc/acdir with copyright and changelog.gz, every other file over 4 kB
+# compressed, no second changelog or licence, and no directory named doc within it.
+package="$work/package"
+"$cmake" --install "$build" --prefix "$package" --component Unspecified >/dev/null
+"$cmake" --install "$build" --prefix "$package" --component debian >/dev/null
+docs="$package/share/doc/acdir"
+[ -f "$docs/copyright" ] && [ -f "$docs/changelog.gz" ] || fail "the package lacks copyright or changelog.gz"
+[ -f "$docs/README.md.gz" ] && [ -f "$docs/examples/demo_aircraft.csv.gz" ] \
+  || fail "the package's README or example list is not compressed: $(cd "$docs" && find . -type f)"
+for file in $(cd "$docs" && find . -type f ! -name copyright ! -name '*.gz'); do
+  [ "$(wc -c < "$docs/$file")" -le 4096 ] || fail "the package's $file is over 4 kB and not compressed"
+done
+[ -z "$(cd "$docs" && find . -name 'CHANGELOG*' -o -name 'LICENSE*' -o -type d -name doc)" ] \
+  || fail "the package's share/doc/acdir: $(cd "$docs" && find . | sort | tr '\n' ' ')"
+[ "$(cd "$docs" && find . -name '*.md.gz' | wc -l)" = 10 ] || fail "the package lacks documents"
+
 for program in acdir $tools; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   # The test kit (the headless backend, the fault and kill-at-write file systems and the crash
