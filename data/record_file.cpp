@@ -71,14 +71,6 @@ void bindNextPosition(FileSystem& files, const std::string& indexPath, int recor
   index->close();
 }
 
-int wholeRecordsIn(FileSystem& files, const std::string& dataPath) {
-  if (!files.exists(dataPath)) return 0;
-  std::unique_ptr<RecordFile> data = files.openRecordsToRead(dataPath, kRecordLength);
-  const std::uint64_t records = data->size() / kRecordLength;
-  data->close();
-  return static_cast<int>(std::min<std::uint64_t>(records, kLastPosition));
-}
-
 void unbindSlot(FileSystem& files, const std::string& indexPath, int recordNumber, int position) {
   std::unique_ptr<RecordFile> index = files.openRecords(indexPath, kIndexRecordLength);
   if (readIndexValue(*index, recordNumber) == position) writeIndexValue(*index, recordNumber, 0);

@@ -90,8 +90,6 @@ struct Binding {
 // fault abandoned knows which position it had chosen.
 void bindNextPosition(FileSystem& files, const std::string& indexPath, int recordNumber,
                       int filePositions, Binding& binding);
-// The whole records the record file at `dataPath` holds (opened to read); 0 when it is missing.
-int wholeRecordsIn(FileSystem& files, const std::string& dataPath);
 // Sets the slot of `recordNumber` back to 0 if it names `position`.
 void unbindSlot(FileSystem& files, const std::string& indexPath, int recordNumber, int position);
 // Writes `values` as the record at `position` of the record file at `dataPath`.

@@ -197,19 +197,20 @@ StoreResult freeRecordSlot(DataState& p, bool& gone) {
   });
 }
 
-// Hands out the next position and binds the slot of recordNumber to it (storeNewRecord's first
+// Hands out the next position past lastPosition and the whole records of `data` (AIRCRAFT.DAT,
+// open for the operation) and binds the slot of recordNumber to it (storeNewRecord's first
 // step), setting workingRecord.position: kInUse, binding nothing, when the slot names a position
 // already (another program stored the number since it was found free). A disk fault frees a
 // slot already written again; record 1 may keep the new value, which only skips a position.
-StoreResult allocatePosition(DataState& p) {
+StoreResult allocatePosition(DataState& p, RecordFile& data) {
   WorkingRecord& w = p.workingRecord;
   const std::optional<std::string> indexPath = dataFileIfThere(p, kRecordIndexFile);
   if (!indexPath) return {StoreKind::kPathMissing};
   if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
-  const std::string dataPath = dataFilePath(p, kAircraftFile);
   recordio::Binding binding;
   StoreResult result = trappedStep(p, location::kAllocatePosition, [&] {
-    const int filePositions = recordio::wholeRecordsIn(p.devices.files, dataPath);
+    const int filePositions = static_cast<int>(
+        std::min<std::uint64_t>(data.size() / kRecordLength, kLastPosition));
     recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber, filePositions,
                                binding);
   });
@@ -271,13 +272,20 @@ StoreResult storeUnderFreeNumber(DataState& p) {
   const std::optional<std::string> letterPath =
       letterFileForName(p, fieldValue(w.values, field::kAircraftName));
   const std::int16_t number = w.recordNumber;
-  StoreResult result = allocatePosition(p);
+  // AIRCRAFT.DAT was found at the start, and is opened once for the operation: its length for the
+  // new position, then the record written there.
+  std::unique_ptr<RecordFile> data;
+  StoreResult result = trappedStep(p, location::kWriteRecord, [&] {
+    data = p.devices.files.openRecords(dataPath, kRecordLength);
+  });
+  if (!result) return result;
+  result = allocatePosition(p, *data);
   if (!result) return result;
   const std::int16_t position = w.position;
-  // AIRCRAFT.DAT was found at the start: the record goes to the new position without a second
-  // existence test.
   result = trappedStep(p, location::kWriteRecord, [&] {
-    recordio::putRecord(p.devices.files, dataPath, position, w.values);
+    const AircraftRecord record = encodeRecord(w.values);
+    data->write(position, record.bytes);
+    data->close();
   });
   if (result && letterPath) {
     int entry = 0;

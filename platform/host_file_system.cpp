@@ -206,8 +206,9 @@ class HostRecordFile : public RecordFile {
 // The lock's descriptor, and the data directory held open while it is held.
 class HostFileLock : public FileLock {
  public:
-  HostFileLock(int fd, std::shared_ptr<DirectoryNames::Held> directory)
-      : fd_(fd), directory_(std::move(directory)) {}
+  HostFileLock(int fd, std::shared_ptr<DirectoryNames::Held> directory,
+               std::shared_ptr<HostFileSystem::LockedFile> locked = nullptr)
+      : fd_(fd), directory_(std::move(directory)), locked_(std::move(locked)) {}
   ~HostFileLock() override { ::close(fd_); }  // the open file's locks go with it
   HostFileLock(const HostFileLock&) = delete;
   HostFileLock& operator=(const HostFileLock&) = delete;
@@ -215,6 +216,7 @@ class HostFileLock : public FileLock {
  private:
   int fd_;
   std::shared_ptr<DirectoryNames::Held> directory_;
+  std::shared_ptr<HostFileSystem::LockedFile> locked_;  // what open() finds while it is held
 };
 
 // Owns a descriptor for the short text operations.
@@ -279,6 +281,12 @@ std::pair<int, std::string> HostFileSystem::reach(const std::string& below) cons
   return {base(), atBase(below)};
 }
 
+int HostFileSystem::lockedDescriptor(const std::string& dosPath, bool writable) const {
+  const std::shared_ptr<LockedFile> locked = locked_.lock();
+  if (!locked || locked->dosPath != dosPath || (writable && !locked->writable)) return -1;
+  return ::fcntl(locked->fd, F_DUPFD_CLOEXEC, 0);
+}
+
 std::optional<std::string> HostFileSystem::takeTested(const std::string& dosPath) {
   std::optional<Tested> tested = std::move(tested_);
   tested_.reset();
@@ -330,6 +338,10 @@ std::unique_ptr<RecordFile> HostFileSystem::open(const std::string& dosPath,
     return std::make_unique<HostRecordFile>(fd, recordLength, std::move(hostPath), created,
                                             writable, activity_);
   };
+  // The file a held lock has open is not opened again: its descriptor serves the operation too.
+  if (const int fd = lockedDescriptor(dosPath, writable); fd >= 0) {
+    return recordFile(fd, locked_.lock()->hostPath, false);
+  }
   // A path spelled as it is on the host opens at once. The one the existence test has just found
   // to be a regular file is opened as such, without blocking in case it has just been replaced
   // by a FIFO; it stays non-blocking, which a regular file's reads and writes ignore. The exact
@@ -426,7 +438,12 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   // A path spelled as it is on the host opens at once, as open() does; another letter case, a
   // missing file or any failure of that open takes the full lookup.
   std::string exactPath;
-  Descriptor d{openExactSpelling(dosPath, O_RDONLY, exactPath)};
+  Descriptor d{lockedDescriptor(dosPath, false)};
+  if (d.fd >= 0) {
+    exactPath = locked_.lock()->hostPath;
+  } else {
+    d.fd = openExactSpelling(dosPath, O_RDONLY, exactPath);
+  }
   fs::path path = exactPath;
   if (d.fd < 0) {
     HostLocation location = mapper_.resolve(dosPath);
@@ -443,7 +460,7 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   std::size_t done = 0;
   for (;;) {
     if (done == text.size()) text.resize(text.size() * 2);
-    ssize_t n = ::read(d.fd, text.data() + done, text.size() - done);
+    ssize_t n = ::pread(d.fd, text.data() + done, text.size() - done, off_t(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       throwErrno(errno, path);
@@ -622,8 +639,12 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
         held.st_ino == named.st_ino) {
       const int fd = d.fd;
       d.fd = -1;
-      return {
-          LockResult::Status::kHeld, std::make_unique<HostFileLock>(fd, std::move(directory)), {}};
+      auto locked = std::make_shared<LockedFile>(LockedFile{dosPath, path.native(), fd,
+                                                            mode == LockMode::kExclusive});
+      locked_ = locked;
+      return {LockResult::Status::kHeld,
+              std::make_unique<HostFileLock>(fd, std::move(directory), std::move(locked)),
+              {}};
     }
   }
 }

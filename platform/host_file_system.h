@@ -24,8 +24,12 @@
 // While a lock taken by lockFile is held, the directory of the locked file (the data directory)
 // is held open too, opened after the lock was taken and closed with the lock: files in it are
 // reached by their names through that handle, and its listing is checked by an fstat of it, so
-// a lookup there walks no path. Nothing of it outlives the lock. A record file is synced to the
-// disk when it is closed after a write (or after it was created), never after reads alone.
+// a lookup there walks no path. The locked file itself is not opened again while the lock is
+// held: an open or readText of the DOS path the lock was taken on gets a duplicate of the lock's
+// descriptor (open for writing too under an exclusive lock), so an operation opens RECORD.IDX
+// once on the host; closing it leaves the lock held. Nothing of it outlives the lock. A record
+// file is synced to the disk when it is closed after a write (or after it was created), never
+// after reads alone.
 //
 // The Windows build has its own HostFileSystem over the Win32 file API, with the same public
 // interface: platform/win32_host_file_system.h.
@@ -90,6 +94,14 @@ class HostFileSystem : public FileSystem {
 
   const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
 
+  // The file a lock taken by lockFile holds open, while it is held.
+  struct LockedFile {
+    std::string dosPath;
+    std::string hostPath;
+    int fd = -1;
+    bool writable = false;  // an exclusive lock's descriptor is open for writing too
+  };
+
  private:
   std::unique_ptr<RecordFile> open(const std::string& dosPath, std::size_t recordLength,
                                    bool writable);
@@ -111,6 +123,9 @@ class HostFileSystem : public FileSystem {
   // The path the last existence test found for `dosPath` to be a regular file, when this is the
   // next file operation and it comes at once; forgets it either way.
   std::optional<std::string> takeTested(const std::string& dosPath);
+  // A new descriptor (dup) of the file the held lock has open when `dosPath` names it as the lock
+  // was asked for and it allows `writable`; -1 otherwise.
+  int lockedDescriptor(const std::string& dosPath, bool writable) const;
 
   std::filesystem::path currentDirectory_;
   DirectoryNames names_;  // holds the current directory open
@@ -133,6 +148,8 @@ class HostFileSystem : public FileSystem {
   };
   static constexpr std::chrono::milliseconds kTestedFresh{1};
   std::optional<Tested> tested_;
+  // The file of the lock held now (the last taken), ended with the lock.
+  std::weak_ptr<LockedFile> locked_;
 };
 
 }  // namespace acdir

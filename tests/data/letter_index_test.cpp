@@ -38,16 +38,15 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   w.isNew = 1;
   const int before = s.faults.operationCount();
   storeNewRecord(s.program);
+  // AIRCRAFT.DAT is opened once: its length for the position, then the record.
   const std::vector<std::string> expected = {"open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
                                              "size",
-                                             "close",
                                              "open C:\\NV\\AIRCRAFT\\RECORD.IDX",
                                              "read 5",  // the slot, still free under the lock
                                              "read 1",
                                              "write 1",
                                              "write 5",
                                              "close",
-                                             "open C:\\NV\\AIRCRAFT\\AIRCRAFT.DAT",
                                              "write 3",
                                              "close",
                                              "open C:\\NV\\AIRCRAFT\\B.IDX",
@@ -61,7 +60,7 @@ TEST(StoreNewRecord, WritesIndexThenRecordThenLetterEntry) {
   const std::string index = "C:\\NV\\AIRCRAFT\\RECORD.IDX at ";
   EXPECT_EQ(s.faults.lockLog(),
             (std::vector<std::string>{"lock exclusive " + index + std::to_string(before),
-                                      "unlock " + index + std::to_string(before + 18)}));
+                                      "unlock " + index + std::to_string(before + 16)}));
   EXPECT_EQ(w.isNew, 0);
   EXPECT_EQ(w.position, 3);
   EXPECT_EQ(s.dataFile("B.IDX"), int16s({2, 5}));
@@ -125,28 +124,28 @@ TEST(StoreNewRecord, FailureAtEachWriteBindsNothing) {
     bool stored = false;
     int location = 0;  // where the fault was reported (0: a notice of the data layer)
   };
-  // The store's operations: 1-3 AIRCRAFT.DAT's size, 4 open RECORD.IDX, 5 read 1, 6 write 1,
-  // 7 write the slot, 8 close, 9 open AIRCRAFT.DAT, 10 write, 11 close, 12 open D.IDX, 13 read
-  // 1, 14 size, 15 write 1, 16 write the entry, 17 close. Writes: header, slot, record, letter
-  // header, entry.
+  // The store's operations: 1 open AIRCRAFT.DAT (once for the store), 2 its size, 3 open
+  // RECORD.IDX, 4 read 1, 5 write 1, 6 write the slot, 7 close, 8 write the record, 9 close
+  // AIRCRAFT.DAT, 10 open D.IDX, 11 read 1, 12 size, 13 write 1, 14 write the entry, 15 close.
+  // Writes: header, slot, record, letter header, entry.
   using location::kAddLetterEntry;
   using location::kAllocatePosition;
   using location::kWriteRecord;
   const Case cases[] = {
       {"RECORD.IDX missing", Fault::kMissing, "RECORD.IDX"},
-      {"RECORD.IDX header refused", Fault::kOperation, "", 6, 0, 0, 0, false, kAllocatePosition},
-      {"RECORD.IDX slot refused", Fault::kOperation, "", 7, 0, 0, 0, false, kAllocatePosition},
-      {"RECORD.IDX close refused", Fault::kOperation, "", 8, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX header refused", Fault::kOperation, "", 5, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX slot refused", Fault::kOperation, "", 6, 0, 0, 0, false, kAllocatePosition},
+      {"RECORD.IDX close refused", Fault::kOperation, "", 7, 0, 0, 0, false, kAllocatePosition},
       {"RECORD.IDX slot written short", Fault::kShortWrite, "", 0, 0, 1, 1, false,
        kAllocatePosition},
       {"AIRCRAFT.DAT missing", Fault::kMissing, "AIRCRAFT.DAT"},
       {"AIRCRAFT.DAT disk full", Fault::kDiskFull, "", 0, 84, 0, 0, false, kWriteRecord},
       {"AIRCRAFT.DAT written short", Fault::kShortWrite, "", 0, 0, 100, 2, false, kWriteRecord},
-      {"AIRCRAFT.DAT close refused", Fault::kOperation, "", 11, 0, 0, 0, false, kWriteRecord},
+      {"AIRCRAFT.DAT close refused", Fault::kOperation, "", 9, 0, 0, 0, false, kWriteRecord},
       {"D.IDX missing", Fault::kMissing, "D.IDX", 0, 0, 0, 0, true},
       {"D.IDX disk full", Fault::kDiskFull, "", 0, 236, 0, 0, false, kAddLetterEntry},
       {"D.IDX entry written short", Fault::kShortWrite, "", 0, 0, 1, 4, false, kAddLetterEntry},
-      {"D.IDX close refused", Fault::kOperation, "", 17, 0, 0, 0, false, kAddLetterEntry},
+      {"D.IDX close refused", Fault::kOperation, "", 15, 0, 0, 0, false, kAddLetterEntry},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

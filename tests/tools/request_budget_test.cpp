@@ -41,7 +41,7 @@ using testing::RequestCounts;
 constexpr int kListingBudget = 200;
 constexpr int kScanBudget = 60;
 constexpr int kGetBudget = 15;
-constexpr int kAddBudget = 30;
+constexpr int kAddBudget = 27;  // AIRCRAFT.DAT opened once: its length, then the record
 constexpr int kDeleteBudget = 25;
 constexpr int kExportCheckBudget = 200;
 constexpr int kImportBudget = 2000;  // acdir-import of the 9,998 records into an empty database
