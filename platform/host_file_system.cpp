@@ -227,6 +227,41 @@ struct Descriptor {
   }
 };
 
+// Writes `content` into a new temporary file beside `path` (".NAME.XXXXXX" in `directory`),
+// with the owner and permission bits of `like` (never a set-id or sticky bit) or, without it,
+// those a new file gets under the umask, and syncs it. Returns its descriptor and its name in
+// `temporary`; on any failure it is removed again and DosError thrown.
+int writeTemporaryBeside(const fs::path& directory, const std::string& name, const fs::path& path,
+                         const struct stat* like, const std::string& content,
+                         std::string& temporary) {
+  temporary = (directory / ("." + name + ".XXXXXX")).string();
+  Descriptor d{::mkostemp(temporary.data(), O_CLOEXEC)};
+  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  const auto fail = [&](int err) {
+    ::unlink(temporary.c_str());
+    throwErrno(err, path);
+  };
+  if (like != nullptr) {
+    if (::fchown(d.fd, like->st_uid, like->st_gid) != 0 && errno != EPERM) fail(errno);
+    if (::fchmod(d.fd, like->st_mode & 0777) != 0) fail(errno);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(d.fd, 0666 & ~mask) != 0) fail(errno);
+  }
+  try {
+    writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
+             path.native());
+  } catch (const DosError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (const int err = syncDescriptor(d.fd); err != 0) fail(err);
+  const int fd = d.fd;
+  d.fd = -1;
+  return fd;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(fs::path currentDirectory)
@@ -500,26 +535,17 @@ void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::st
   const fs::path path = location.path();
   struct stat st {};
   if (::stat(original.path().c_str(), &st) != 0) throwErrno(errno, original.path());
-  std::string temporary = (location.directory / ("." + location.name + ".XXXXXX")).string();
-  Descriptor d{::mkostemp(temporary.data(), O_CLOEXEC)};
-  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  std::string temporary;
+  Descriptor d{
+      writeTemporaryBeside(location.directory, location.name, path, &st, content, temporary)};
   const auto fail = [&](int err) {
     ::unlink(temporary.c_str());
     throwErrno(err, path);
   };
-  if (::fchown(d.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) fail(errno);
-  if (::fchmod(d.fd, st.st_mode & 0777) != 0) fail(errno);  // never a set-id or sticky bit
-  try {
-    writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
-             path.native());
-  } catch (const DosError&) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  int err = syncDescriptor(d.fd);
+  int err = 0;
   const int fd = d.fd;
   d.fd = -1;
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (::close(fd) != 0 && errno != EINTR) err = errno;
   if (err != 0) fail(err);
   // A link, unlike a rename, never replaces a file that took the name meanwhile.
   if (::link(temporary.c_str(), path.c_str()) != 0) fail(errno);
@@ -542,29 +568,13 @@ std::unique_ptr<FileLock> HostFileSystem::replaceWhole(const std::string& dosPat
   if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     throwErrno(errno, path);
   }
-  std::string temporary = (location.directory / ("." + location.name + ".XXXXXX")).string();
-  Descriptor d{::mkostemp(temporary.data(), O_CLOEXEC)};
-  if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
+  std::string temporary;
+  Descriptor d{writeTemporaryBeside(location.directory, location.name, path, exists ? &st : nullptr,
+                                    content, temporary)};
   const auto fail = [&](int err) {
     ::unlink(temporary.c_str());
     throwErrno(err, path);
   };
-  if (exists) {
-    if (::fchown(d.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) fail(errno);
-    if (::fchmod(d.fd, st.st_mode & 0777) != 0) fail(errno);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(d.fd, 0666 & ~mask) != 0) fail(errno);
-  }
-  try {
-    writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
-             path.native());
-  } catch (const DosError&) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  if (const int err = syncDescriptor(d.fd); err != 0) fail(err);
   if (locked) {
     // Nobody else can know the temporary file yet: the lock is free.
     int error = 0;
