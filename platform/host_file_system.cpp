@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -61,13 +62,38 @@ int syncDescriptor(int fd) {
   return errno;
 }
 
+// Syncs `fd` (when `sync`) and closes it; the first error of the two, 0 for none. The descriptor
+// is closed either way.
+int closeSynced(int fd, bool sync = true) {
+  int err = sync ? syncDescriptor(fd) : 0;
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
+}
+
+// Reads up to `length` bytes at `offset` into `out`, as many requests as the host needs; stops at
+// the end of the file. Returns how many bytes were read.
+std::size_t preadAll(int fd, std::uint8_t* out, std::size_t length, off_t offset,
+                     const std::string& path) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd, out + done, length - done, offset + off_t(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, path);
+    }
+    if (n == 0) break;  // end of file
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 // Makes a new directory entry durable.
 void syncDirectory(const fs::path& directory) {
   int fd = openAtRetrying(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
-  int err = syncDescriptor(fd);
-  ::close(fd);
-  if (err != 0) throwErrno(err, directory, ErrorCode::kPathNotFound);
+  if (const int err = closeSynced(fd); err != 0) {
+    throwErrno(err, directory, ErrorCode::kPathNotFound);
+  }
 }
 
 // Opens `path` (relative to `at`) without blocking (a FIFO would wait for its other end) and
@@ -112,35 +138,16 @@ class HostRecordFile : public RecordFile {
   std::size_t recordLength() const override { return recordLength_; }
 
   void read(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
-    ++*activity_;
-    const off_t offset = offsetOf(recordNumber);
-    const std::size_t length = std::min(out.size(), recordLength_);
-    std::size_t done = 0;
-    while (done < length) {
-      ssize_t n = ::pread(fd_, out.data() + done, length - done, offset + off_t(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throwErrno(errno, path_);
-      }
-      if (n == 0) break;  // end of file: the rest reads as zero bytes
-      done += static_cast<std::size_t>(n);
-    }
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
+    readSpan(recordNumber, out.first(std::min(out.size(), recordLength_)));
+    // The part of `out` past one record reads as zero bytes too.
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(std::min(out.size(), recordLength_)),
+              out.end(), std::uint8_t{0});
   }
 
+  // Bytes past the end of the file read as zero bytes.
   std::size_t readSpan(std::int64_t recordNumber, std::span<std::uint8_t> out) override {
     ++*activity_;
-    const off_t offset = offsetOf(recordNumber);
-    std::size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + off_t(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throwErrno(errno, path_);
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    const std::size_t done = preadAll(fd_, out.data(), out.size(), offsetOf(recordNumber), path_);
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
     return done;
   }
@@ -169,9 +176,7 @@ class HostRecordFile : public RecordFile {
     if (fd_ < 0) return;
     int fd = fd_;
     fd_ = -1;
-    int err = written_ || created_ ? syncDescriptor(fd) : 0;
-    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err != 0) throwErrno(err, path_);
+    if (const int err = closeSynced(fd, written_ || created_); err != 0) throwErrno(err, path_);
     if (created_) syncDirectory(fs::path(path_).parent_path());
   }
 
@@ -495,13 +500,11 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   std::size_t done = 0;
   for (;;) {
     if (done == text.size()) text.resize(text.size() * 2);
-    ssize_t n = ::pread(d.fd, text.data() + done, text.size() - done, off_t(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno(errno, path);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    const std::size_t n =
+        preadAll(d.fd, reinterpret_cast<std::uint8_t*>(text.data()) + done, text.size() - done,
+                 off_t(done), path.native());
+    done += n;
+    if (done < text.size()) break;  // the end was found
   }
   text.resize(done);
   return text;
@@ -516,11 +519,8 @@ void HostFileSystem::writeText(const std::string& dosPath, const std::string& co
   if (d.fd < 0) throwErrno(errno, path, ErrorCode::kPathNotFound);
   writeAll(d.fd, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), -1,
            path.native());
-  int err = syncDescriptor(d.fd);
-  int fd = d.fd;
-  d.fd = -1;
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (err != 0) throwErrno(err, path);
+  const int fd = std::exchange(d.fd, -1);
+  if (const int err = closeSynced(fd); err != 0) throwErrno(err, path);
   if (!location.exists) syncDirectory(location.directory);
 }
 
@@ -542,11 +542,9 @@ void HostFileSystem::writeCopy(const std::string& originalDosPath, const std::st
     ::unlink(temporary.c_str());
     throwErrno(err, path);
   };
-  int err = 0;
-  const int fd = d.fd;
-  d.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) err = errno;
-  if (err != 0) fail(err);
+  // writeTemporaryBeside has synced it.
+  const int fd = std::exchange(d.fd, -1);
+  if (const int err = closeSynced(fd, false); err != 0) fail(err);
   // A link, unlike a rename, never replaces a file that took the name meanwhile.
   if (::link(temporary.c_str(), path.c_str()) != 0) fail(errno);
   ::unlink(temporary.c_str());
