@@ -165,6 +165,12 @@ int symlink(const char* target, const char* path) {
   return result(::symlinkat(target, state().source, local(path).c_str()));
 }
 
+int link(const char* from, const char* to) {
+  state().answer(Request::kOther, from);
+  return result(
+      ::linkat(state().source, local(from).c_str(), state().source, local(to).c_str(), 0));
+}
+
 int rename(const char* from, const char* to, unsigned int flags) {
   state().answer(Request::kOther);
   if (flags != 0) return -EINVAL;
@@ -336,6 +342,7 @@ fuse_operations operations(LockPassing locks) {
   op.rmdir = rmdir;
   op.symlink = symlink;
   op.rename = rename;
+  op.link = link;
   op.chmod = chmod;
   op.chown = chown;
   op.truncate = truncate;

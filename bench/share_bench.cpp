@@ -15,6 +15,8 @@
 //   save     the store alone (F1 in the save menu)
 //   export   acdir-export of the whole database to a local file
 //   check    acdir-check of the whole database
+//   repair   acdir-check --repair of a copy whose RECORD.IDX was cut short (no budget: its
+//            time bounds how long it holds the exclusive lock)
 //   import   acdir-import --replace of the exported rows into a fresh database
 // Headless operations run the program's own code in this process on the headless backend
 // (waits take no time); the others run the built programs.
@@ -356,6 +358,31 @@ class Bench {
                  throw std::runtime_error("acdir-check: " + errors);
                }
              }));
+    }
+    if (o_.wants("repair") && !o_.budgetsOnly) {
+      // A RECORD.IDX cut short among its slots (as a copy that stopped leaves it), mended by
+      // acdir-check --repair: the whole command, of which the exclusive lock is a part. Each run
+      // on a fresh copy of the database, made beside the mount.
+      const fs::path target = place.root / "repair" / "NV" / "AIRCRAFT";
+      const fs::path targetSource = place.direct("repair") / "NV" / "AIRCRAFT";
+      std::vector<double> times;
+      RequestTally requests;
+      for (int i = 0; i < runs; ++i) {
+        fs::remove_all(place.direct("repair"));
+        fs::create_directories(targetSource);
+        fs::copy(work_ / "local" / "NV" / "AIRCRAFT", targetSource, fs::copy_options::recursive);
+        fs::resize_file(targetSource / "RECORD.IDX", 10000);
+        const RequestTally before = place.tally();
+        times.push_back(secondsOf([&] {
+          std::string errors;
+          const int status = runQuietly({ACDIR_CHECK, "--repair", target.string()}, &errors);
+          if (status != 1) throw std::runtime_error("acdir-check --repair: " + errors);
+        }));
+        requests = place.tally() - before;
+        if (times.back() > limit) break;
+      }
+      fs::remove_all(place.direct("repair"));
+      record("repair", {median(times), requests, static_cast<int>(times.size())});
     }
     if (o_.wants("import")) {
       const fs::path rows = importFile();
