@@ -184,59 +184,50 @@ TEST(AcdirRecordsEndToEnd, FindAddChangeAndDelete) {
   EXPECT_EQ(w.db.dataFile("S.IDX"), int16s({2, 2}));
 }
 
-TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsOnlyTheKeysTheBufferHolds) {
-  RecordWalk w;
-  VtermHarness& h = *w.h;
-  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
-  h.waitQuiet(200ms);
-  h.sendBytes("1");
-  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
-  ASSERT_TRUE(w.addUpToTheSaveMenu("700", std::vector<std::string>(kFieldCount))) << h.screenText();
-  h.waitQuiet(100ms);
-  const int bellsBefore = h.bells();
-  h.sendBytes(std::string(500, 'x'));  // each x the program works off is a tone of a tick
-  h.waitQuiet(20ms, 100ms);
-  const auto escapeSent = std::chrono::steady_clock::now();
-  h.sendKey(VTERM_KEY_ESCAPE);
-  // 15 keys' tones (0.8 s), and perhaps one or two more for keys that reached the buffer while
-  // the program took the first ones; never the 500 (27 s).
-  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
-  EXPECT_LT(std::chrono::steady_clock::now() - escapeSent, 3s);
-  EXPECT_GE(h.bells() - bellsBefore, 15);
-  EXPECT_LE(h.bells() - bellsBefore, 18);
-  h.sendKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
-  h.waitQuiet(200ms);
-  h.sendBytes("6");
-  ASSERT_TRUE(h.waitExit(5s).has_value());
-  EXPECT_EQ(w.db.slot(700), 0);  // nothing saved
-}
-
-// Where the terminal marks a paste as one, 500 characters pasted at the save menu are one key
-// the menu drops: no tone, and Escape acts at once.
-TEST(AcdirRecordsEndToEnd, ABracketedPasteAtTheSaveMenuIsDroppedWhole) {
-  RecordWalk w;
-  VtermHarness& h = *w.h;
-  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
-  h.waitQuiet(200ms);
-  h.sendBytes("1");
-  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
-  ASSERT_TRUE(w.addUpToTheSaveMenu("700", std::vector<std::string>(kFieldCount))) << h.screenText();
-  h.waitQuiet(100ms);
-  const int bellsBefore = h.bells();
-  h.sendBytes("\x1b[200~" + std::string(500, 'x') + "\x1b[201~");
-  h.waitQuiet(20ms, 100ms);
-  const auto escapeSent = std::chrono::steady_clock::now();
-  h.sendKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(w.atCommandBox()) << h.screenText();
-  EXPECT_LT(std::chrono::steady_clock::now() - escapeSent, 1s);
-  EXPECT_EQ(h.bells(), bellsBefore);
-  h.sendKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
-  h.waitQuiet(200ms);
-  h.sendBytes("6");
-  ASSERT_TRUE(h.waitExit(5s).has_value());
-  EXPECT_EQ(w.db.slot(700), 0);
+// A paste of 500 characters at the save menu. Where the terminal marks it as one (bracketed
+// paste) the menu drops it whole, without a tone. Where it does not, it is typed keys, of which
+// the buffer holds 15, each worked off with its tone (0.8 s), and perhaps one or two more that
+// reached the buffer while the program took the first ones; never the 500 (27 s). Either way
+// Escape after it acts within moments and nothing is saved.
+TEST(AcdirRecordsEndToEnd, APasteAtTheSaveMenuCostsAtMostTheKeysTheBufferHolds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int fewestBells;
+    int mostBells;
+    std::chrono::milliseconds escapeWithin;
+  };
+  const Case cases[] = {
+      {"typed keys", std::string(500, 'x'), 15, 18, 3s},
+      {"bracketed paste", "\x1b[200~" + std::string(500, 'x') + "\x1b[201~", 0, 0, 1s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordWalk w;
+    VtermHarness& h = *w.h;
+    ASSERT_TRUE(h.waitForText("EXIT TO DOS", 6s)) << h.screenText();
+    h.waitQuiet(200ms);
+    h.sendBytes("1");
+    ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+    ASSERT_TRUE(w.addUpToTheSaveMenu("700", std::vector<std::string>(kFieldCount)))
+        << h.screenText();
+    h.waitQuiet(100ms);
+    const int bellsBefore = h.bells();
+    h.sendBytes(c.bytes);
+    h.waitQuiet(20ms, 100ms);
+    const auto escapeSent = std::chrono::steady_clock::now();
+    h.sendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(w.atCommandBox()) << h.screenText();
+    EXPECT_LT(std::chrono::steady_clock::now() - escapeSent, c.escapeWithin);
+    EXPECT_GE(h.bells() - bellsBefore, c.fewestBells);
+    EXPECT_LE(h.bells() - bellsBefore, c.mostBells);
+    h.sendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(h.waitForText("EXIT TO DOS", 3s)) << h.screenText();
+    h.waitQuiet(200ms);
+    h.sendBytes("6");
+    ASSERT_TRUE(h.waitExit(5s).has_value());
+    EXPECT_EQ(w.db.slot(700), 0);  // nothing saved
+  }
 }
 
 // Another program holds the database lock through GET by name: after a second the program
