@@ -102,7 +102,13 @@ awk 'BEGIN { print "aircraftName,engines"; for (i = 1; i <= 9980; i++) print "ZE
   > "$work/big.csv"
 "$build/acdir-import" "$data" "$work/big.csv" 2>"$work/err" &
 importer=$!
-sleep 0.05
+# SIGTERM only once the import catches it (bit 15 of SigCgt), however slow the machine.
+for _ in $(seq 1000); do
+  caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$importer/status" 2>/dev/null || true)
+  [ -z "$caught" ] && break
+  [ $(( 0x$caught & 0x4000 )) -ne 0 ] && break
+  sleep 0.005
+done
 kill -TERM "$importer" 2>/dev/null || true
 set +e; wait "$importer"; got=$?; set -e
 case "$got" in
