@@ -92,8 +92,8 @@ int main() {
     auto a = mount("passedA", LockPassing::kPassed);
     auto b = mount("passedB", LockPassing::kPassed);
     holdLock((tmp / "passedA/db").string(), 3, held);
-    const int seen = run(std::string(ACDIR_CHECK) + " --lock-test " +
-                         (tmp / "passedB/db").string());
+    const int seen =
+        run(std::string(ACDIR_CHECK) + " --lock-test " + (tmp / "passedB/db").string());
     report(seen == 0, "locks passed: --lock-test sees --hold-lock of the other mount (exit " +
                           std::to_string(seen) + ")");
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -116,14 +116,14 @@ int main() {
     auto c = mount("localC", LockPassing::kKeptLocal);
     auto d = mount("localD", LockPassing::kKeptLocal);
     holdLock((tmp / "localC/db").string(), 2, held);
-    const int seen = run(std::string(ACDIR_CHECK) + " --lock-test " +
-                         (tmp / "localD/db").string() + " >/dev/null");
+    const int seen = run(std::string(ACDIR_CHECK) + " --lock-test " + (tmp / "localD/db").string() +
+                         " >/dev/null");
     report(seen == 1, "locks kept local: --lock-test says the share keeps them (exit " +
                           std::to_string(seen) + ")");
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
-  for (const auto& [name, locks] : {std::pair{"failing", LockPassing::kFailing},
-                                    std::pair{"nolocks", LockPassing::kNone}}) {
+  for (const auto& [name, locks] :
+       {std::pair{"failing", LockPassing::kFailing}, std::pair{"nolocks", LockPassing::kNone}}) {
     auto m = mount(name, locks);
     const std::string dir = (tmp / name / "db").string();
     const std::string before = bytesOf(source / "db");
@@ -136,8 +136,8 @@ int main() {
     const int noLock =
         run(std::string(ACDIR_IMPORT) + " --no-lock " + dir + " " + rows + " 2>/dev/null");
     const bool changed = bytesOf(source / "db") != before;
-    const bool expected = locks == LockPassing::kNone ? noLock == 0 && changed
-                                                      : noLock == 2 && !changed;
+    const bool expected =
+        locks == LockPassing::kNone ? noLock == 0 && changed : noLock == 2 && !changed;
     report(expected, std::string(name) + ": import --no-lock exit " + std::to_string(noLock) +
                          (changed ? ", stored" : ", no byte changed"));
   }

@@ -1,7 +1,7 @@
 // The record file AIRCRAFT.DAT and the record index RECORD.IDX (named in data/data_files.h): the
-// existence test of a data file, and the two operations that move the working record between disk and memory
-// (readRecord, writeRecord). The record store (data/record_store.h) binds positions and makes
-// every change of the record screens from these.
+// existence test of a data file, and the two operations that move the working record between disk
+// and memory (readRecord, writeRecord). The record store (data/record_store.h) binds positions and
+// makes every change of the record screens from these.
 //
 // Every operation tests that its file exists first (opening a missing file would create it),
 // opens it (to read only where it only reads, so that a read-only database can be browsed),

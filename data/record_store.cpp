@@ -136,14 +136,14 @@ bool letterFileHolds(DataState& p, const std::string& path, std::int16_t number)
 // Removes `number` from the letter file of `filedName`, or, when it is not filed there, from
 // every other letter file except `spare`. Each file is one trapped operation; the fault of one
 // the trap abandoned is returned (the files after it are left as they are).
-std::optional<DosError> unfileRecordNumber(
-    DataState& p, std::string_view filedName, std::int16_t number,
-    const std::optional<std::string>& spare = std::nullopt) {
+std::optional<DosError> unfileRecordNumber(DataState& p, std::string_view filedName,
+                                           std::int16_t number,
+                                           const std::optional<std::string>& spare = std::nullopt) {
   const std::optional<std::string> own = letterFileForName(p, filedName);
   bool removed = false;
   const auto remove = [&](const std::string& path) {
     return trappedStep(p, location::kRemoveLetterEntry,
-                   [&] { removed = removeFromLetterFile(p, path, number); });
+                       [&] { removed = removeFromLetterFile(p, path, number); });
   };
   if (own && *own != spare) {
     if (StoreResult result = remove(*own); !result) return faultOf(result);
@@ -171,7 +171,7 @@ std::optional<DosError> moveLetterEntry(DataState& p, std::string_view filedName
   if (!to) return std::nullopt;
   bool filed = false;
   if (StoreResult result = trappedStep(p, location::kRemoveLetterEntry,
-                                   [&] { filed = letterFileHolds(p, *to, w.recordNumber); });
+                                       [&] { filed = letterFileHolds(p, *to, w.recordNumber); });
       !result) {
     return faultOf(result);
   }
@@ -189,8 +189,7 @@ StoreResult freeRecordSlot(DataState& p, bool& gone) {
   if (!indexPath) return {StoreKind::kPathMissing};
   if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
   return trappedStep(p, location::kFreeRecordSlot, [&] {
-    std::unique_ptr<RecordFile> index =
-        p.devices.files.openRecords(*indexPath, kIndexRecordLength);
+    std::unique_ptr<RecordFile> index = p.devices.files.openRecords(*indexPath, kIndexRecordLength);
     gone = readIndexValue(*index, w.recordNumber) != w.position;
     if (!gone) writeIndexValue(*index, w.recordNumber, 0);
     index->close();
@@ -209,10 +208,9 @@ StoreResult allocatePosition(DataState& p, RecordFile& data) {
   if (!isRecordNumber(w.recordNumber)) return {StoreKind::kNoNumber};
   recordio::Binding binding;
   StoreResult result = trappedStep(p, location::kAllocatePosition, [&] {
-    const int filePositions = static_cast<int>(
-        std::min<std::uint64_t>(data.size() / kRecordLength, kLastPosition));
-    recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber, filePositions,
-                               binding);
+    const int filePositions =
+        static_cast<int>(std::min<std::uint64_t>(data.size() / kRecordLength, kLastPosition));
+    recordio::bindNextPosition(p.devices.files, *indexPath, w.recordNumber, filePositions, binding);
   });
   if (!result) {
     // The slot may already name the new position (the fault came as the file was closed).
@@ -355,7 +353,8 @@ StoreResult deleteStoredRecord(DataState& p) {
     StoreResult result = freeRecordSlot(p, gone);
     if (!result || gone) return result;
     // Taken out of the letter file of the name shown, or wherever it is filed now.
-    result.fault = unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
+    result.fault =
+        unfileRecordNumber(p, fieldValue(w.values, field::kAircraftName), w.recordNumber);
     return result;
   });
 }

@@ -500,9 +500,8 @@ std::string HostFileSystem::readText(const std::string& dosPath) {
   std::size_t done = 0;
   for (;;) {
     if (done == text.size()) text.resize(text.size() * 2);
-    const std::size_t n =
-        preadAll(d.fd, reinterpret_cast<std::uint8_t*>(text.data()) + done, text.size() - done,
-                 off_t(done), path.native());
+    const std::size_t n = preadAll(d.fd, reinterpret_cast<std::uint8_t*>(text.data()) + done,
+                                   text.size() - done, off_t(done), path.native());
     done += n;
     if (done < text.size()) break;  // the end was found
   }
@@ -647,8 +646,8 @@ LockResult HostFileSystem::lockFile(const std::string& dosPath, LockMode mode,
         held.st_ino == named.st_ino) {
       const int fd = d.fd;
       d.fd = -1;
-      auto locked = std::make_shared<LockedFile>(LockedFile{dosPath, path.native(), fd,
-                                                            mode == LockMode::kExclusive});
+      auto locked = std::make_shared<LockedFile>(
+          LockedFile{dosPath, path.native(), fd, mode == LockMode::kExclusive});
       locked_ = locked;
       return {LockResult::Status::kHeld,
               std::make_unique<HostFileLock>(fd, std::move(directory), std::move(locked)),

@@ -73,7 +73,7 @@ class HostFileSystem : public FileSystem {
   void removeMatching(const std::string& dosPattern) override;
   // One read of the directory, through the current or the held directory's handle where it is
   // one of those (so no path is walked).
-  std::optional<std::vector<std::string>> namesMatching(const std::string& dosPattern) override;
+  std::optional<std::vector<std::string> > namesMatching(const std::string& dosPattern) override;
   std::string readText(const std::string& dosPath) override;
   void writeText(const std::string& dosPath, const std::string& content) override;
   void writeCopy(const std::string& originalDosPath, const std::string& dosPath,
@@ -132,7 +132,7 @@ class HostFileSystem : public FileSystem {
   DosPathMapper mapper_;  // finds names through names_
   // Exact spellings of the DOS paths used so far (they depend on the text alone).
   static constexpr std::size_t kMostSpellings = 256;
-  std::unordered_map<std::string, std::optional<ExactSpelling>> spellings_;
+  std::unordered_map<std::string, std::optional<ExactSpelling> > spellings_;
 
   // Every operation of this file system and of its record files counts one.
   std::shared_ptr<std::uint64_t> activity_;
