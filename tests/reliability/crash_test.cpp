@@ -5,7 +5,7 @@
 // built acdir-check and --repair. A run with N one past the last write completes the operation
 // and leaves the database exactly as the headless run does.
 //
-// INSTALL's 10,030 writes are sampled (16 points; 400 with ACDIR_RELIABILITY_FULL=1) and its
+// INSTALL's writes are sampled (16 points; up to 400 with ACDIR_RELIABILITY_FULL=1) and its
 // points shared out over four tests that ctest runs side by side. A crash here is the process
 // dying: what it wrote is in the host's cache and reaches the next process, as after a crash
 // of the program on a running machine.

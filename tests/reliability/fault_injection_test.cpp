@@ -10,7 +10,7 @@
 // INSTALL destroys the old database by the user's leave: a partial installation must be
 // reported by acdir-check (or refused by it), and installing again must give a fresh database.
 //
-// Long operations (INSTALL writes 10,000 records) are sampled: their first and last twenty
+// Long operations are sampled: their first and last twenty
 // points and an even spread between. ACDIR_RELIABILITY_FULL=1 runs every point.
 #include <gtest/gtest.h>
 
